@@ -1,0 +1,47 @@
+// The text console that everything above it draws on and reads keys from.
+// Coordinates are 1-based (column, row); the cursor is relative to the current window.
+#pragma once
+
+#include <cstdint>
+
+struct text_info {
+    unsigned char winleft;
+    unsigned char wintop;
+    unsigned char winright;
+    unsigned char winbottom;
+    unsigned char attribute;
+    unsigned char normattr;
+    unsigned char currmode;
+    unsigned char screenheight;
+    unsigned char screenwidth;
+    unsigned char curx;
+    unsigned char cury;
+};
+
+// Blanks the window in the current attribute and puts the cursor at its top-left.
+void clrscr();
+// Sets the window in absolute coordinates; refused (nothing changes) unless it fits the screen.
+void window(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Moves the cursor within the window; a position outside the window is ignored.
+void gotoxy(int16_t x, int16_t y);
+void textcolor(int16_t color);
+void textbackground(int16_t color);
+void textattr(int16_t attribute);
+void gettextinfo(text_info* ti);
+// Formats like printf and writes the result at the cursor; returns the number of bytes written.
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes a zero-terminated string at the cursor; returns its last byte (0 for an empty string).
+int cputs(const char* s);
+// Writes one byte at the cursor, acting on BEL, BS, LF and CR; returns the byte.
+int putch(int c);
+// Waits for a key without echo: a character key gives its byte, a cursor or function key
+// gives 0 and then, on the next call, its scan code.
+int getch();
+// Copy an inclusive absolute rectangle, two bytes a cell (character, attribute), from the
+// screen into buf or back. Return 1, or 0 without copying when the rectangle is off the screen.
+int gettext(int16_t left, int16_t top, int16_t right, int16_t bottom, void* buf);
+int puttext(int16_t left, int16_t top, int16_t right, int16_t bottom, const void* buf);
+// Speaker on at hz (18 or less is ignored), speaker off, and a wait of ms milliseconds.
+void sound(int16_t hz);
+void nosound();
+void delay(int16_t ms);

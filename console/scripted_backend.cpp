@@ -1,0 +1,14 @@
+// The scripted backend's key reading.
+#include "scripted_backend.h"
+
+namespace console {
+
+key scripted_backend::read_key() {
+    if (next_ >= keys_.size()) throw script_exhausted();
+    const auto byte = static_cast<unsigned char>(keys_[next_++]);
+    if (byte != 0) return key{byte, 0};
+    if (next_ >= keys_.size()) throw script_exhausted();
+    return key{0, static_cast<unsigned char>(keys_[next_++])};
+}
+
+}  // namespace console

@@ -1,0 +1,65 @@
+// A backend for tests and tools: keys come from a byte string, and tones, beeps and waits are
+// recorded in order instead of being heard or waited for.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend.h"
+
+namespace console {
+
+// Thrown by read_key when the script has no key left, so a run can never wait for ever.
+struct script_exhausted : std::runtime_error {
+    script_exhausted() : std::runtime_error("the key script ran out") {}
+};
+
+class scripted_backend final : public backend {
+public:
+    // keys: the bytes getch delivers, a cursor or function key written as 0 and its scan code.
+    explicit scripted_backend(std::string_view keys = {}) : keys_(keys) {}
+
+    void add_keys(std::string_view keys) { keys_.append(keys); }
+    bool keys_left() const { return next_ < keys_.size(); }
+    std::size_t keys_read() const { return next_; }
+
+    // What happened besides drawing, in order: "tone 50", "quiet", "beep", "wait 10".
+    const std::vector<std::string>& events() const { return events_; }
+    void clear_events() { events_.clear(); }
+    int presents() const { return presents_; }
+
+    void present(const screen_state&) override { ++presents_; }
+    key read_key() override;
+    void tone_on(int hz) override { events_.push_back("tone " + std::to_string(hz)); }
+    void tone_off() override { events_.push_back("quiet"); }
+    void beep() override { events_.push_back("beep"); }
+    void wait(int ms) override { events_.push_back("wait " + std::to_string(ms)); }
+
+private:
+    std::string keys_;
+    std::size_t next_ = 0;
+    std::vector<std::string> events_;
+    int presents_ = 0;
+};
+
+// Key script pieces for the cursor and function keys.
+namespace keys {
+inline constexpr std::string_view up{"\0\x48", 2};
+inline constexpr std::string_view down{"\0\x50", 2};
+inline constexpr std::string_view left{"\0\x4B", 2};
+inline constexpr std::string_view right{"\0\x4D", 2};
+inline constexpr std::string_view page_down{"\0\x51", 2};
+inline constexpr std::string_view page_up{"\0\x49", 2};
+inline constexpr std::string_view del{"\0\x53", 2};
+inline constexpr std::string_view f1{"\0\x3B", 2};
+inline constexpr std::string_view f2{"\0\x3C", 2};
+inline constexpr std::string_view f3{"\0\x3D", 2};
+inline constexpr std::string_view f4{"\0\x3E", 2};
+inline constexpr std::string_view enter{"\r"};
+inline constexpr std::string_view esc{"\x1B"};
+inline constexpr std::string_view backspace{"\b"};
+}  // namespace keys
+
+}  // namespace console

@@ -1,0 +1,39 @@
+// Reading the screen model back in tests: a text plane (UTF-8 glyphs) and an attribute plane
+// (one legend character a cell), so a failing comparison shows where and how a screen differs.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "scripted_backend.h"
+
+namespace screen_check {
+
+struct legend_entry {
+    char key;
+    unsigned char attr;
+};
+using legend = std::initializer_list<legend_entry>;
+
+// The glyphs of the rectangle of width x height cells from (col, row), rows joined by '\n'.
+std::string text(int col, int row, int width, int height = 1);
+// The attributes of the same rectangle, each cell written as its legend key; an attribute
+// missing from the legend shows as '?'.
+std::string attrs(int col, int row, int width, int height, legend keys);
+// Screen bytes from readable UTF-8 glyphs, for stating expected cells and test data.
+std::string cp437(std::string_view utf8);
+
+// A fresh start-up screen and a scripted backend for every test.
+class screen_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Replaces the key script.
+    void keys(std::string_view script);
+    console::scripted_backend backend;
+};
+
+}  // namespace screen_check
