@@ -116,7 +116,7 @@ int16_t zeb_gets(int16_t x, int16_t y, int16_t lenght, char* string, int16_t bac
     show(f, f.hold);
     f.place = static_cast<int16_t>(std::strlen(f.hold));
     while (f.keycode < 0) read_key(f);
-    if (f.keycode < 27) std::strcpy(string, f.hold);
+    if (f.keycode < 27) copy_bounded(string, static_cast<std::size_t>(lenght) + 1, f.hold);
     textattr(oldtext);
     show(f, string);
     return f.keycode;
