@@ -17,7 +17,9 @@ struct bar {
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Writes label number (1 to 4) at its column; any other number writes nothing.
 void write_label(const bar& b, int16_t number) {
+    if (number < 1 || number > 4) return;
     gotoxy(b.columns[number - 1], b.y);
     cputs(b.labels[number - 1]);
 }
