@@ -1,5 +1,5 @@
 // The seam between the console and whatever shows it: keys, tones, waits and showing the screen
-// go through the one backend chosen at start-up, so everything above is the same in tests and in use.
+// go through the one backend chosen at start-up, so all above it is the same in tests and in use.
 #pragma once
 
 #include "screen.h"

@@ -4,6 +4,8 @@
 namespace console {
 namespace {
 
+// Sixteen glyphs a row, as the code page is laid out; the formatter would put one on a line.
+// clang-format off
 constexpr char32_t glyphs[256] = {
     // 0x00 - 0x1F: the glyphs the PC shows for control bytes
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -25,6 +27,7 @@ constexpr char32_t glyphs[256] = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 std::size_t encode_utf8(char32_t cp, char* out) {
     if (cp < 0x80) {
