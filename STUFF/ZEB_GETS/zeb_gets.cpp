@@ -3,6 +3,7 @@
 // function key from the key-code table ends the edit.
 #include "zeb_gets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "conio.h"
@@ -110,13 +111,15 @@ int16_t zeb_gets(int16_t x, int16_t y, int16_t lenght, char* string, int16_t bac
     textbackground(background);
     std::memset(f.clearer, 0, static_cast<std::size_t>(lenght + 5));
     std::memset(f.clearer, ' ', static_cast<std::size_t>(lenght));
+    // The caller's string has room for its text of entry and for a full field.
+    const std::size_t room = std::max(std::strlen(string), static_cast<std::size_t>(lenght)) + 1;
     copy_bounded(f.hold, sizeof f.hold, string);
     f.input[0] = ' ';
     f.input[1] = '\0';
     show(f, f.hold);
     f.place = static_cast<int16_t>(std::strlen(f.hold));
     while (f.keycode < 0) read_key(f);
-    if (f.keycode < 27) copy_bounded(string, static_cast<std::size_t>(lenght) + 1, f.hold);
+    if (f.keycode < 27) copy_bounded(string, room, f.hold);
     textattr(oldtext);
     show(f, string);
     return f.keycode;
