@@ -59,9 +59,7 @@ void check_state() {
     require(ti.cury >= 1 && ti.cury <= s.bottom - s.top + 1);
 }
 
-bool same_cell(console::cell a, console::cell b) {
-    return a.ch == b.ch && a.attr == b.attr;
-}
+bool same_cell(console::cell a, console::cell b) { return a.ch == b.ch && a.attr == b.attr; }
 
 // Writes may change cells inside the window only.
 void check_outside_window_kept(const console::screen_state& before) {
@@ -83,7 +81,8 @@ bool same_screen(const console::screen_state& a, const console::screen_state& b)
 
 std::size_t rect_bytes(int left, int top, int right, int bottom) {
     if (!rect_valid(left, top, right, bottom)) return 1;  // a refused copy must touch nothing
-    return static_cast<std::size_t>((right - left + 1) * (bottom - top + 1) * 2);
+    const int cells = (right - left + 1) * (bottom - top + 1);
+    return static_cast<std::size_t>(cells) * 2;
 }
 
 void do_window(input& in) {
