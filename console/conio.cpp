@@ -13,13 +13,29 @@
 namespace console {
 namespace {
 
-screen_state the_screen;
+// Blank cells in the start-up attribute, the window the whole screen, the cursor at (1, 1), and
+// the current attribute that of the cell under the cursor with the blink bit cleared.
+constexpr screen_state startup_screen() {
+    screen_state s{};
+    for (auto& row : s.cells)
+        for (auto& c : row) c = cell{' ', startup_attribute};
+    s.left = s.top = 1;
+    s.right = screen_cols;
+    s.bottom = screen_rows;
+    s.curx = s.cury = 1;
+    s.attr = static_cast<unsigned char>(s.cells[0][0].attr & 0x7F);
+    s.normattr = s.attr;
+    return s;
+}
+
+// Constant-initialised, so the screen is in its start-up state before any code runs.
+constinit screen_state the_screen = startup_screen();
 
 // A scan code delivered by the next getch, or -1.
 int pending_scan = -1;
 
 class no_backend final : public backend {
-public:
+  public:
     void present(const screen_state&) override {}
     key read_key() override {
         std::fputs("console: a key was read before a backend was chosen\n", stderr);
@@ -76,20 +92,16 @@ void draw_byte(unsigned char c) {
 
 }  // namespace
 
-const screen_state& screen() { return the_screen; }
+const screen_state& screen() {
+    return the_screen;
+}
 
-cell cell_at(int col, int row) { return the_screen.cells[row - 1][col - 1]; }
+cell cell_at(int col, int row) {
+    return the_screen.cells[row - 1][col - 1];
+}
 
 void reset_screen() {
-    screen_state& s = the_screen;
-    for (auto& row : s.cells)
-        for (auto& c : row) c = cell{' ', startup_attribute};
-    s.left = s.top = 1;
-    s.right = screen_cols;
-    s.bottom = screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = static_cast<unsigned char>(s.cells[0][0].attr & 0x7F);
-    s.normattr = s.attr;
+    the_screen = startup_screen();
     pending_scan = -1;
 }
 
@@ -98,17 +110,13 @@ void use_backend(backend* b) {
     pending_scan = -1;
 }
 
-backend& current_backend() { return *active; }
+backend& current_backend() {
+    return *active;
+}
 
 }  // namespace console
 
 using console::the_screen;
-
-namespace {
-struct startup {
-    startup() { console::reset_screen(); }
-} const startup_state;
-}  // namespace
 
 void clrscr() {
     console::screen_state& s = the_screen;
@@ -143,7 +151,9 @@ void textbackground(int16_t color) {
     the_screen.attr = static_cast<unsigned char>((the_screen.attr & 0x8F) | ((color & 7) << 4));
 }
 
-void textattr(int16_t attribute) { the_screen.attr = static_cast<unsigned char>(attribute); }
+void textattr(int16_t attribute) {
+    the_screen.attr = static_cast<unsigned char>(attribute);
+}
 
 void gettextinfo(text_info* ti) {
     const console::screen_state& s = the_screen;
@@ -241,7 +251,9 @@ void sound(int16_t hz) {
     console::active->tone_on(hz);
 }
 
-void nosound() { console::active->tone_off(); }
+void nosound() {
+    console::active->tone_off();
+}
 
 void delay(int16_t ms) {
     console::active->present(the_screen);

@@ -2,28 +2,21 @@
 #include "screen_check.h"
 
 #include "backend.h"
+#include "conio.h"
 #include "cp437.h"
 #include "screen.h"
 
 namespace screen_check {
 
 std::string text(int col, int row, int width, int height) {
-    std::string bytes;
+    std::string out;
     for (int r = row; r < row + height; ++r) {
-        if (r != row) bytes.push_back('\n');
+        if (r != row) out.push_back('\n');
+        std::string bytes;
         for (int c = col; c < col + width; ++c)
             bytes.push_back(static_cast<char>(console::cell_at(c, r).ch));
-    }
-    // '\n' is 0x0A, whose glyph is ◙; convert row by row to keep the separators.
-    std::string out;
-    std::size_t start = 0;
-    while (start <= bytes.size()) {
-        const std::size_t end = bytes.find('\n', start);
-        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
-        out += console::cp437_to_utf8(std::string_view(bytes).substr(start, stop - start));
-        if (end == std::string::npos) break;
-        out.push_back('\n');
-        start = end + 1;
+        // Row by row, so a cell holding 0x0A shows as its glyph and never as a row break.
+        out += console::cp437_to_utf8(bytes);
     }
     return out;
 }
@@ -42,15 +35,47 @@ std::string attrs(int col, int row, int width, int height, legend keys) {
     return out;
 }
 
-std::string cp437(std::string_view utf8) { return console::cp437_from_utf8(utf8); }
+std::string lines(std::initializer_list<std::string_view> rows) {
+    std::string out;
+    bool first = true;
+    for (const std::string_view row : rows) {
+        if (!first) out.push_back('\n');
+        out += row;
+        first = false;
+    }
+    return out;
+}
+
+std::string cp437(std::string_view utf8) {
+    return console::cp437_from_utf8(utf8);
+}
+
+void paint(int col, int row, std::string_view utf8, unsigned char attr) {
+    const std::string bytes = cp437(utf8);
+    unsigned char cells[2 * console::screen_cols];
+    int n = 0;
+    for (const char b : bytes) {
+        if (n == console::screen_cols) break;
+        cells[2 * n] = static_cast<unsigned char>(b);
+        cells[2 * n + 1] = attr;
+        ++n;
+    }
+    if (n > 0)
+        puttext(static_cast<int16_t>(col), static_cast<int16_t>(row),
+                static_cast<int16_t>(col + n - 1), static_cast<int16_t>(row), cells);
+}
 
 void screen_test::SetUp() {
     console::reset_screen();
     console::use_backend(&backend);
 }
 
-void screen_test::TearDown() { console::use_backend(nullptr); }
+void screen_test::TearDown() {
+    console::use_backend(nullptr);
+}
 
-void screen_test::keys(std::string_view script) { backend = console::scripted_backend(script); }
+void screen_test::keys(std::string_view script) {
+    backend = console::scripted_backend(script);
+}
 
 }  // namespace screen_check

@@ -23,15 +23,20 @@ std::string text(int col, int row, int width, int height = 1);
 // The attributes of the same rectangle, each cell written as its legend key; an attribute
 // missing from the legend shows as '?'.
 std::string attrs(int col, int row, int width, int height, legend keys);
+// The rows of an expected plane joined by '\n', so a plane can be written one row a line.
+std::string lines(std::initializer_list<std::string_view> rows);
 // Screen bytes from readable UTF-8 glyphs, for stating expected cells and test data.
 std::string cp437(std::string_view utf8);
+// Writes the glyphs of utf8 straight into the cells from (col, row) on in attribute attr, without
+// moving the cursor or changing the current attribute: a known screen to draw over.
+void paint(int col, int row, std::string_view utf8, unsigned char attr);
 
 // A fresh start-up screen and a scripted backend for every test.
 class screen_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
-    // Replaces the key script.
+    // Replaces the key script; the recorded events start afresh.
     void keys(std::string_view script);
     console::scripted_backend backend;
 };
