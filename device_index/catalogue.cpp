@@ -1,0 +1,166 @@
+// The catalogue stream: whole blocks are read with read(2), cleaned of carriage returns and cut at
+// the first 0x1A once, so that a line read is a memchr and a memcpy.
+#include "catalogue.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr char file_name[] = "DEVICE.DOC";
+constexpr std::size_t file_name_length = sizeof file_name - 1;
+constexpr char end_of_file_mark = 0x1A;
+
+// Drops every carriage return of the n bytes at text; returns how many bytes remain.
+std::size_t drop_carriage_returns(char* text, std::size_t n) {
+    char* stop = text + n;
+    char* out = static_cast<char*>(std::memchr(text, '\r', n));
+    if (out == nullptr) return n;
+    const char* in = out + 1;
+    while (in < stop) {
+        const char* cr = static_cast<const char*>(std::memchr(in, '\r', stop - in));
+        const char* piece_end = cr ? cr : stop;
+        std::memmove(out, in, piece_end - in);
+        out += piece_end - in;
+        if (cr == nullptr) break;
+        in = cr + 1;
+    }
+    return out - text;
+}
+
+// Reads one block; false when the descriptor has nothing more (end, error or closed).
+bool read_block(catalogue_stream* fp) {
+    for (;;) {
+        const ssize_t got = read(fp->fd, fp->block, catalogue_stream::block_size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        fp->pos = 0;
+        fp->end = static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+// Makes unread text available in the block; false when the stream has none left. A 0x1A ends
+// the stream for good; a block of carriage returns alone yields nothing and the next is read.
+bool refill(catalogue_stream* fp) {
+    while (!fp->drained) {
+        if (!read_block(fp)) {
+            fp->drained = true;
+            break;
+        }
+        if (const void* mark = std::memchr(fp->block, end_of_file_mark, fp->end)) {
+            fp->end = static_cast<const char*>(mark) - fp->block;
+            fp->drained = true;
+        }
+        fp->end = drop_carriage_returns(fp->block, fp->end);
+        if (fp->end > 0) return true;
+    }
+    fp->pos = fp->end = 0;
+    return false;
+}
+
+char upper_ascii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_file_name_in_any_case(const char* name) {
+    if (std::strlen(name) != file_name_length) return false;
+    for (std::size_t i = 0; i < file_name_length; ++i)
+        if (upper_ascii(name[i]) != file_name[i]) return false;
+    return true;
+}
+
+// The regular file of the current directory named DEVICE.DOC in another case, first in byte
+// order, into found (11 bytes); false when there is none.
+bool find_in_any_case(char* found) {
+    const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    alignas(dirent64) char entries[8192];
+    bool any = false;
+    ssize_t got;
+    while ((got = getdents64(dir, entries, sizeof entries)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (!is_file_name_in_any_case(entry->d_name)) continue;
+            if (any && std::strcmp(entry->d_name, found) >= 0) continue;
+            struct stat st;
+            if (fstatat(dir, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            std::memcpy(found, entry->d_name, file_name_length + 1);
+            any = true;
+        }
+    }
+    close(dir);
+    return any;
+}
+
+}  // namespace
+
+catalogue_stream::~catalogue_stream() {
+    catalogue_close(this);
+}
+
+void catalogue_attach(catalogue_stream* fp, int fd) {
+    catalogue_close(fp);
+    fp->fd = fd;
+    fp->drained = fd < 0;
+    fp->pos = fp->end = 0;
+}
+
+bool catalogue_open_path(catalogue_stream* fp, const char* path) {
+    catalogue_close(fp);
+    // Non-blocking so that a FIFO of that name cannot hang the open; it is refused below.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    catalogue_attach(fp, fd);
+    return true;
+}
+
+bool catalogue_open(catalogue_stream* fp) {
+    if (catalogue_open_path(fp, file_name)) return true;
+    // An entry of the exact name that cannot be read (a directory, no permission) counts as
+    // missing; only its absence sends us looking for another case.
+    struct stat st;
+    if (lstat(file_name, &st) == 0) return false;
+    char found[file_name_length + 1];
+    return find_in_any_case(found) && catalogue_open_path(fp, found);
+}
+
+char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
+    if (n < 2) return nullptr;
+    const std::size_t room = static_cast<std::size_t>(n) - 1;
+    std::size_t got = 0;
+    while (got < room) {
+        if (fp->pos == fp->end && !refill(fp)) break;
+        const char* text = fp->block + fp->pos;
+        std::size_t take = fp->end - fp->pos;
+        if (take > room - got) take = room - got;
+        const char* lf = static_cast<const char*>(std::memchr(text, '\n', take));
+        if (lf) take = lf - text + 1;
+        std::memcpy(buffer + got, text, take);
+        got += take;
+        fp->pos += take;
+        if (lf) break;
+    }
+    if (got == 0) return nullptr;
+    buffer[got] = '\0';
+    return buffer;
+}
+
+void catalogue_close(catalogue_stream* fp) {
+    if (fp->fd >= 0) close(fp->fd);
+    fp->fd = -1;
+    fp->drained = true;
+    fp->pos = fp->end = 0;
+}

@@ -1,0 +1,42 @@
+// The catalogue stream: DEVICE.DOC read as a DOS text stream (carriage returns dropped, the
+// first 0x1A ends the file) in fixed-size blocks, one line piece at a time.
+#pragma once
+
+#include <cstddef>
+
+// An open catalogue: a file descriptor and one block of the file, nothing more.
+struct catalogue_stream {
+    static constexpr std::size_t block_size = 64 * 1024;
+    int fd = -1;
+    bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
+    std::size_t pos = 0;  // next unread byte of block
+    std::size_t end = 0;  // bytes of block that hold text
+    char block[block_size];
+
+    catalogue_stream() = default;
+    catalogue_stream(const catalogue_stream&) = delete;
+    catalogue_stream& operator=(const catalogue_stream&) = delete;
+    // Closes a stream still open, so a run that ends by an exception leaves no descriptor open.
+    ~catalogue_stream();
+};
+
+// Opens the catalogue of the current directory: DEVICE.DOC, or when no entry of that exact name
+// exists the regular file whose name equals DEVICE.DOC ignoring the case of A to Z (the first
+// in byte order if there are several). Returns false, with fp closed, when there is none or it
+// cannot be read as a regular file.
+bool catalogue_open(catalogue_stream* fp);
+
+// Opens the regular file at path for reading; false (fp closed) when it is not a readable
+// regular file.
+bool catalogue_open_path(catalogue_stream* fp, const char* path);
+
+// Takes over an open descriptor (of any kind, e.g. a pipe); fp closes it later.
+void catalogue_attach(catalogue_stream* fp, int fd);
+
+// Reads the next line piece into buffer, like fgets on a text stream: at most n - 1 bytes,
+// stopping after a line feed, zero-terminated. Returns buffer, or nullptr with buffer untouched
+// when no byte is left (also for n < 2).
+char* catalogue_gets(char* buffer, int n, catalogue_stream* fp);
+
+// Closes the stream; closing a closed stream does nothing.
+void catalogue_close(catalogue_stream* fp);

@@ -1,0 +1,255 @@
+// The catalogue stream against a plain model of a DOS text stream, and the finding of
+// DEVICE.DOC in the current directory.
+#include "catalogue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "work_dir.h"
+
+namespace {
+
+// What a text-mode stream gives: carriage returns dropped, cut at the first 0x1A, then pieces
+// of at most n - 1 bytes that end after a line feed.
+std::vector<std::string> model_pieces(std::string bytes, int n) {
+    bytes = bytes.substr(0, bytes.find('\x1A'));
+    std::erase(bytes, '\r');
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t take = std::min<std::size_t>(n - 1, bytes.size() - at);
+        const std::size_t lf = bytes.find('\n', at);
+        if (lf != std::string::npos && lf < at + take) take = lf - at + 1;
+        pieces.push_back(bytes.substr(at, take));
+        at += take;
+    }
+    return pieces;
+}
+
+// Reads the file piece by piece and checks every piece, its terminating zero and the end.
+void expect_pieces(const std::string& path, const std::string& bytes, int n) {
+    const std::vector<std::string> expected = model_pieces(bytes, n);
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, path.c_str()));
+    char buffer[600];
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::memset(buffer, 0x55, sizeof buffer);
+        ASSERT_EQ(catalogue_gets(buffer, n, &fp), buffer) << "piece " << i << " of n " << n;
+        const std::string& piece = expected[i];
+        ASSERT_EQ(std::string(buffer, piece.size()), piece) << "piece " << i << " of n " << n;
+        ASSERT_EQ(buffer[piece.size()], '\0') << "piece " << i << " of n " << n;
+    }
+    std::memset(buffer, 'q', sizeof buffer);
+    EXPECT_EQ(catalogue_gets(buffer, n, &fp), nullptr);
+    EXPECT_EQ(catalogue_gets(buffer, n, &fp), nullptr) << "the end stays the end";
+    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'q'))
+        << "the buffer is untouched at the end";
+}
+
+struct stream_case {
+    const char* what;
+    std::string bytes;
+    int n;
+    std::vector<std::string> pieces;
+};
+
+void PrintTo(const stream_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class catalogue_stream_test : public ::testing::TestWithParam<stream_case> {};
+
+TEST_P(catalogue_stream_test, gives_the_pieces_of_a_text_stream) {
+    const stream_case& c = GetParam();
+    work_dir::scoped_dir dir;
+    dir.write("f", c.bytes);
+    ASSERT_EQ(model_pieces(c.bytes, c.n), c.pieces) << "the model itself";
+    expect_pieces("f", c.bytes, c.n);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, catalogue_stream_test,
+    ::testing::Values(stream_case{"lf_lines", "ab\ncd\n", 100, {"ab\n", "cd\n"}},
+                      stream_case{"crlf_lines_read_as_lf", "ab\r\ncd\r\n", 100, {"ab\n", "cd\n"}},
+                      stream_case{"cr_dropped_anywhere", "a\rb\r\r\n\rc", 100, {"ab\n", "c"}},
+                      stream_case{"last_line_without_lf", "ab\ncd", 100, {"ab\n", "cd"}},
+                      stream_case{"sub_ends_the_file",
+                                  "ab\ncd\x1A"
+                                  "ef\n",
+                                  100,
+                                  {"ab\n", "cd"}},
+                      stream_case{"sub_first_is_empty",
+                                  "\x1A"
+                                  "ab\n",
+                                  100,
+                                  {}},
+                      stream_case{"only_carriage_returns", "\r\r\r", 100, {}},
+                      stream_case{"long_line_in_pieces", "abcdefg\n", 4, {"abc", "def", "g\n"}},
+                      stream_case{"line_of_n_minus_one_then_lf", "abc\n", 4, {"abc", "\n"}},
+                      stream_case{"empty_lines", "\n\r\n\n", 100, {"\n", "\n", "\n"}},
+                      stream_case{"size_two_one_byte_each", "ab\n", 2, {"a", "b", "\n"}},
+                      stream_case{"nul_bytes_are_text", "a\0b\n\0\n"s, 100, {"a\0b\n"s, "\0\n"s}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(catalogue_stream, empty_file_has_no_line) {
+    work_dir::scoped_dir dir;
+    dir.write("f", "");
+    expect_pieces("f", "", 100);
+}
+
+TEST(catalogue_stream, size_below_two_reads_nothing) {
+    work_dir::scoped_dir dir;
+    dir.write("f", "ab\n");
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, "f"));
+    char buffer[4] = "xyz";
+    EXPECT_EQ(catalogue_gets(buffer, 1, &fp), nullptr);
+    EXPECT_EQ(catalogue_gets(buffer, 0, &fp), nullptr);
+    EXPECT_STREQ(buffer, "xyz");
+    EXPECT_EQ(catalogue_gets(buffer, 4, &fp), buffer);
+    EXPECT_STREQ(buffer, "ab\n");
+}
+
+// Files of several blocks: carriage returns and line feeds on both sides of block edges, a block
+// of nothing but carriage returns, a 0x1A deep in the file, every read size the program uses.
+std::string many_blocks(bool with_sub) {
+    std::mt19937 random(20261222);
+    const char alphabet[] = {'a', 'b', ' ', '\n', '\r', '\0', '\xC4', '\x82'};
+    std::string bytes;
+    while (bytes.size() < 3 * catalogue_stream::block_size) {
+        const std::size_t length = random() % 130;
+        for (std::size_t i = 0; i < length; ++i)
+            bytes.push_back(alphabet[random() % 6 + 2 * (i % 2)]);
+        bytes += random() % 2 ? "\r\n" : "\n";
+    }
+    const std::size_t edge = catalogue_stream::block_size;
+    bytes[edge - 1] = '\r';
+    bytes[edge] = '\n';
+    bytes.replace(2 * edge - 10, 10, std::string(10, '\r'));
+    bytes.insert(2 * edge + 5, std::string(catalogue_stream::block_size + 3, '\r'));
+    if (with_sub)
+        bytes.insert(bytes.size() - 1000,
+                     "x\x1A"
+                     "after the end\n");
+    return bytes;
+}
+
+TEST(catalogue_stream, pieces_across_block_edges) {
+    work_dir::scoped_dir dir;
+    for (const bool with_sub : {false, true}) {
+        const std::string bytes = many_blocks(with_sub);
+        dir.write("f", bytes);
+        for (const int n : {2, 3, 70, 85, 100, 512}) expect_pieces("f", bytes, n);
+    }
+}
+
+TEST(catalogue_stream, reads_a_pipe) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text =
+        "one\r\ntwo\x1A"
+        "three\n";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    catalogue_stream fp;
+    catalogue_attach(&fp, ends[0]);
+    char buffer[100];
+    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+    EXPECT_STREQ(buffer, "one\n");
+    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+    EXPECT_STREQ(buffer, "two");
+    EXPECT_EQ(catalogue_gets(buffer, 100, &fp), nullptr);
+}
+
+TEST(catalogue_stream, close_is_idempotent_and_ends_the_stream) {
+    work_dir::scoped_dir dir;
+    dir.write("f", "ab\n");
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, "f"));
+    catalogue_close(&fp);
+    catalogue_close(&fp);
+    char buffer[8] = "keep";
+    EXPECT_EQ(catalogue_gets(buffer, 8, &fp), nullptr);
+    EXPECT_STREQ(buffer, "keep");
+}
+
+// The first line of the catalogue that catalogue_open finds, or "<missing>".
+std::string first_line_found() {
+    catalogue_stream fp;
+    if (!catalogue_open(&fp)) return "<missing>";
+    char buffer[100];
+    return catalogue_gets(buffer, 100, &fp) ? buffer : "<empty>";
+}
+
+TEST(catalogue_open, finds_the_exact_name_first) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", "exact\n");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(first_line_found(), "exact\n");
+}
+
+TEST(catalogue_open, finds_the_name_in_another_case) {
+    work_dir::scoped_dir dir;
+    dir.write("device.doc", "lower\n");
+    dir.write("device.docx", "longer name\n");
+    EXPECT_EQ(first_line_found(), "lower\n");
+}
+
+TEST(catalogue_open, takes_the_first_in_byte_order_of_several_cases) {
+    work_dir::scoped_dir dir;
+    dir.write("device.doc", "lower\n");
+    dir.write("Device.Doc", "mixed\n");
+    dir.write("dEVICE.DOC", "odd\n");
+    EXPECT_EQ(first_line_found(), "mixed\n");
+}
+
+TEST(catalogue_open, missing_when_no_name_matches) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.TXT", "x\n");
+    dir.write("DEVICE.DOC.bak", "x\n");
+    dir.write("DEVICE.DO", "x\n");
+    EXPECT_EQ(first_line_found(), "<missing>");
+}
+
+TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
+    work_dir::scoped_dir dir;
+    std::filesystem::create_directory("DEVICE.DOC");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(first_line_found(), "<missing>");
+    std::filesystem::remove("DEVICE.DOC");
+    std::filesystem::create_directory("Device.doc");
+    EXPECT_EQ(first_line_found(), "lower\n") << "a directory in another case is passed over";
+}
+
+TEST(catalogue_open, a_fifo_of_the_name_counts_as_missing_without_waiting) {
+    work_dir::scoped_dir dir;
+    ASSERT_EQ(mkfifo("DEVICE.DOC", 0600), 0);
+    EXPECT_EQ(first_line_found(), "<missing>");
+}
+
+TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
+    work_dir::scoped_dir dir;
+    std::filesystem::create_symlink("nowhere", "DEVICE.DOC");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(first_line_found(), "<missing>");
+}
+
+TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", "secret\n");
+    ASSERT_EQ(chmod("DEVICE.DOC", 0), 0);
+    EXPECT_EQ(first_line_found(), "<missing>");
+}
+
+}  // namespace

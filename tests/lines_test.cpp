@@ -1,0 +1,107 @@
+// The shared line operations of the catalogue records, case by case.
+#include "lines.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct number_case {
+    const char* text;
+    int16_t value;
+};
+
+TEST(decimal_value, converts_as_the_device_number_field) {
+    const number_case cases[] = {
+        {"12", 12},        {"  7x", 7},         {"+42", 42},       {"-5", -5},
+        {"0", 0},          {"abc", 0},          {"", 0},           {"- 5", 0},
+        {"+-3", 0},        {" \t\n\v\f\r9", 9}, {"65537", 1},      {"32767", 32767},
+        {"32768", -32768}, {"-32769", 32767},   {"123456", -7616}, {"99999999999999999999", -1},
+    };
+    for (const number_case& c : cases) EXPECT_EQ(decimal_value(c.text), c.value) << c.text;
+}
+
+TEST(header_number, reads_from_the_ninth_character) {
+    const number_case cases[] = {
+        {"Device #12\n", 12},
+        {"Device #12 (replaced by #30)\n", 12},
+        {"Device #abc\n", 0},
+        {"Device #", 0},
+        {"Device #  -3\n", -3},
+        {"Device #70000\n", 4464},
+        // Whatever stands at the ninth character counts, wherever "Device #" is.
+        {"12345678901 Device #5\n", 901},
+        {"A Device #3\n", 0},
+        {"short", 0},
+    };
+    for (const number_case& c : cases) EXPECT_EQ(header_number(c.text), c.value) << c.text;
+}
+
+TEST(is_header, finds_device_hash_anywhere) {
+    EXPECT_TRUE(is_header("Device #1\n"));
+    EXPECT_TRUE(is_header("see Device #1\n"));
+    EXPECT_FALSE(is_header("Device 1\n"));
+    EXPECT_FALSE(is_header("device #1\n"));
+    EXPECT_FALSE(is_header(""));
+}
+
+TEST(is_separator, finds_three_light_lines_anywhere) {
+    const char line[] = "\xC4\xC4\xC4";
+    EXPECT_TRUE(is_separator("\xC4\xC4\xC4\n", line));
+    EXPECT_TRUE(is_separator("\xC4\xC4 Available for Purchase at Port \xC4\xC4\xC4\xC4\n", line));
+    EXPECT_FALSE(is_separator("\xC4\xC4 x \xC4\xC4\n", line));
+    EXPECT_FALSE(is_separator("\xCD\xCD\xCD\n", line));
+    EXPECT_FALSE(is_separator("", line));
+}
+
+TEST(lengths, trimmed_and_display_lengths) {
+    const std::string ninety(90, 'x');
+    struct length_case {
+        std::string text;
+        int trimmed;
+        int display;
+    } const cases[] = {
+        {"abc\n", 3, 3},
+        {"abc", 3, 2},  // a last line without its line feed loses a character on display
+        {"\n", 0, 0},
+        {"", 0, 0},  // a line whose first byte is zero shows nothing
+        {ninety + "\n", 78, 78},
+        {ninety, 78, 78},
+        {std::string(78, 'x') + "\n", 78, 78},
+        {std::string(79, 'x'), 78, 78},
+    };
+    for (const length_case& c : cases) {
+        EXPECT_EQ(trimmed_length(c.text.c_str()), c.trimmed) << c.text;
+        EXPECT_EQ(display_length(c.text.c_str()), c.display) << c.text;
+    }
+}
+
+TEST(bounded_copy, clears_then_copies_at_most_count) {
+    char destination[12];
+    std::memset(destination, 'z', sizeof destination);
+    bounded_copy(destination, 10, "abcdef", 3);
+    EXPECT_STREQ(destination, "abc");
+    EXPECT_EQ(std::string(destination, 10), std::string("abc") + std::string(7, '\0'));
+    EXPECT_EQ(destination[10], 'z') << "nothing past the size is touched";
+
+    bounded_copy(destination, 10, "ab", 8);
+    EXPECT_STREQ(destination, "ab") << "never more than the text holds";
+    bounded_copy(destination, 4, "abcdef", 6);
+    EXPECT_STREQ(destination, "abc") << "never more than size - 1";
+    bounded_copy(destination, 10, "abc", 0);
+    EXPECT_STREQ(destination, "");
+    bounded_copy(destination, 10, "abc", -1);
+    EXPECT_STREQ(destination, "");
+}
+
+TEST(upper_cased, changes_only_a_to_z) {
+    char destination[32];
+    upper_cased(destination, sizeof destination, "az AZ `{@[ 09 \x82\x81\xA4\n");
+    EXPECT_STREQ(destination, "AZ AZ `{@[ 09 \x82\x81\xA4\n");
+    upper_cased(destination, 4, "abcdef");
+    EXPECT_STREQ(destination, "ABC");
+}
+
+}  // namespace
