@@ -64,9 +64,7 @@ bool refill(catalogue_stream* fp) {
     return false;
 }
 
-char upper_ascii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_file_name_in_any_case(const char* name) {
     if (std::strlen(name) != file_name_length) return false;
@@ -101,9 +99,7 @@ bool find_in_any_case(char* found) {
 
 }  // namespace
 
-catalogue_stream::~catalogue_stream() {
-    catalogue_close(this);
-}
+catalogue_stream::~catalogue_stream() { catalogue_close(this); }
 
 void catalogue_attach(catalogue_stream* fp, int fd) {
     catalogue_close(fp);

@@ -6,7 +6,7 @@
 
 // An open catalogue: a file descriptor and one block of the file, nothing more.
 struct catalogue_stream {
-    static constexpr std::size_t block_size = 64 * 1024;
+    static constexpr std::size_t block_size = std::size_t{64} * 1024;
     int fd = -1;
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
     std::size_t pos = 0;  // next unread byte of block

@@ -30,22 +30,18 @@ int16_t decimal_value(const char* text) {
     return static_cast<int16_t>(value);
 }
 
-bool is_header(const char* text) {
-    return std::strstr(text, "Device #") != nullptr;
-}
+bool is_header(const char* text) { return std::strstr(text, "Device #") != nullptr; }
 
 int16_t header_number(const char* text) {
     if (std::strlen(text) < 8) return 0;
     return decimal_value(text + 8);
 }
 
-bool is_separator(const char* text, const char* line) {
-    return std::strstr(text, line) != nullptr;
-}
+bool is_separator(const char* text, const char* line) { return std::strstr(text, line) != nullptr; }
 
 int trimmed_length(const char* text) {
     std::size_t length = std::strlen(text);
-    if (std::memchr(text, '\n', length) != nullptr) --length;
+    if (std::strchr(text, '\n') != nullptr) --length;
     return at_most_shown(length);
 }
 

@@ -61,9 +61,7 @@ struct stream_case {
     std::vector<std::string> pieces;
 };
 
-void PrintTo(const stream_case& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const stream_case& c, std::ostream* os) { *os << c.what; }
 
 class catalogue_stream_test : public ::testing::TestWithParam<stream_case> {};
 

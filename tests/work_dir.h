@@ -9,7 +9,7 @@
 namespace work_dir {
 
 class scoped_dir {
-  public:
+public:
     scoped_dir();
     ~scoped_dir();
     scoped_dir(const scoped_dir&) = delete;
@@ -19,7 +19,7 @@ class scoped_dir {
     void write(const std::string& name, std::string_view bytes) const;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
