@@ -35,7 +35,7 @@ constinit screen_state the_screen = startup_screen();
 int pending_scan = -1;
 
 class no_backend final : public backend {
-  public:
+public:
     void present(const screen_state&) override {}
     key read_key() override {
         std::fputs("console: a key was read before a backend was chosen\n", stderr);
@@ -92,13 +92,9 @@ void draw_byte(unsigned char c) {
 
 }  // namespace
 
-const screen_state& screen() {
-    return the_screen;
-}
+const screen_state& screen() { return the_screen; }
 
-cell cell_at(int col, int row) {
-    return the_screen.cells[row - 1][col - 1];
-}
+cell cell_at(int col, int row) { return the_screen.cells[row - 1][col - 1]; }
 
 void reset_screen() {
     the_screen = startup_screen();
@@ -110,9 +106,7 @@ void use_backend(backend* b) {
     pending_scan = -1;
 }
 
-backend& current_backend() {
-    return *active;
-}
+backend& current_backend() { return *active; }
 
 }  // namespace console
 
@@ -151,9 +145,7 @@ void textbackground(int16_t color) {
     the_screen.attr = static_cast<unsigned char>((the_screen.attr & 0x8F) | ((color & 7) << 4));
 }
 
-void textattr(int16_t attribute) {
-    the_screen.attr = static_cast<unsigned char>(attribute);
-}
+void textattr(int16_t attribute) { the_screen.attr = static_cast<unsigned char>(attribute); }
 
 void gettextinfo(text_info* ti) {
     const console::screen_state& s = the_screen;
@@ -251,9 +243,7 @@ void sound(int16_t hz) {
     console::active->tone_on(hz);
 }
 
-void nosound() {
-    console::active->tone_off();
-}
+void nosound() { console::active->tone_off(); }
 
 void delay(int16_t ms) {
     console::active->present(the_screen);

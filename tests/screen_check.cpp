@@ -46,23 +46,20 @@ std::string lines(std::initializer_list<std::string_view> rows) {
     return out;
 }
 
-std::string cp437(std::string_view utf8) {
-    return console::cp437_from_utf8(utf8);
-}
+std::string cp437(std::string_view utf8) { return console::cp437_from_utf8(utf8); }
 
 void paint(int col, int row, std::string_view utf8, unsigned char attr) {
-    const std::string bytes = cp437(utf8);
+    const std::string bytes = cp437(utf8).substr(0, console::screen_cols);
     unsigned char cells[2 * console::screen_cols];
-    int n = 0;
+    std::size_t n = 0;
     for (const char b : bytes) {
-        if (n == console::screen_cols) break;
-        cells[2 * n] = static_cast<unsigned char>(b);
-        cells[2 * n + 1] = attr;
-        ++n;
+        cells[n++] = static_cast<unsigned char>(b);
+        cells[n++] = attr;
     }
-    if (n > 0)
-        puttext(static_cast<int16_t>(col), static_cast<int16_t>(row),
-                static_cast<int16_t>(col + n - 1), static_cast<int16_t>(row), cells);
+    const int last = col + static_cast<int>(bytes.size()) - 1;
+    if (!bytes.empty())
+        puttext(static_cast<int16_t>(col), static_cast<int16_t>(row), static_cast<int16_t>(last),
+                static_cast<int16_t>(row), cells);
 }
 
 void screen_test::SetUp() {
@@ -70,12 +67,8 @@ void screen_test::SetUp() {
     console::use_backend(&backend);
 }
 
-void screen_test::TearDown() {
-    console::use_backend(nullptr);
-}
+void screen_test::TearDown() { console::use_backend(nullptr); }
 
-void screen_test::keys(std::string_view script) {
-    backend = console::scripted_backend(script);
-}
+void screen_test::keys(std::string_view script) { backend = console::scripted_backend(script); }
 
 }  // namespace screen_check

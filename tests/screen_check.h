@@ -33,7 +33,7 @@ void paint(int col, int row, std::string_view utf8, unsigned char attr);
 
 // A fresh start-up screen and a scripted backend for every test.
 class screen_test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     // Replaces the key script; the recorded events start afresh.
