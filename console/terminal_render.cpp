@@ -1,0 +1,269 @@
+// The renderer: glyph and colour mapping and the frame diff, written as terminal strings that
+// the caller sends, so tests can read exactly what a terminal would get.
+#include "terminal_render.h"
+
+#include <cstdio>
+
+#include "cp437.h"
+
+namespace console {
+namespace {
+
+// The line-drawing character (VT100 alternate set) of the box-drawing bytes 0xB3 to 0xDA;
+// double lines fall back to single ones, which is all the alternate set has.
+constexpr std::string_view box_acs = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+
+struct special_glyph {
+    unsigned char byte;
+    char acs;       // alternate set character, 0 for none
+    char fallback;  // plain ASCII when the terminal lacks it
+};
+
+constexpr special_glyph specials[] = {
+    {0x04, '`', '*'}, {0x10, '+', '>'}, {0x11, ',', '<'}, {0x18, '-', '^'}, {0x19, '.', 'v'},
+    {0x1A, '+', '>'}, {0x1B, ',', '<'}, {0x1E, '-', '^'}, {0x1F, '.', 'v'}, {0x9C, '}', '?'},
+    {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'}, {0xE3, '{', '?'},
+    {0xF1, 'g', '?'}, {0xF2, 'z', '?'}, {0xF3, 'y', '?'}, {0xF8, 'f', '?'}, {0xF9, '~', '.'},
+    {0xFA, '~', '.'},
+};
+
+// Base letters of the accented letters 0x80 to 0xA5; '?' where there is none.
+constexpr std::string_view base_letters = "CueaaaaceeeiiiAAE??ooouuyOU????faiounN";
+
+bool in_alternate_set(char acs, std::string_view acs_pairs) {
+    for (std::size_t i = 0; i + 1 < acs_pairs.size(); i += 2)
+        if (acs_pairs[i] == acs) return true;
+    return false;
+}
+
+glyph plain(char c) {
+    return glyph{{c}, 1, false};
+}
+
+glyph line_glyph(char acs, char fallback, std::string_view acs_pairs) {
+    if (in_alternate_set(acs, acs_pairs)) return glyph{{acs}, 1, true};
+    return plain(fallback);
+}
+
+glyph ascii_glyph(unsigned char byte, std::string_view acs_pairs) {
+    if (byte >= 0x20 && byte < 0x7F) return plain(static_cast<char>(byte));
+    if (byte == 0x00 || byte == 0xFF) return plain(' ');
+    if (byte >= 0xB3 && byte <= 0xDA) {
+        const char acs = box_acs[byte - 0xB3];
+        return line_glyph(acs, acs == 'q' ? '-' : acs == 'x' ? '|' : '+', acs_pairs);
+    }
+    for (const special_glyph& s : specials)
+        if (s.byte == byte) return line_glyph(s.acs, s.fallback, acs_pairs);
+    if (byte >= 0x80 && byte < 0x80 + base_letters.size()) return plain(base_letters[byte - 0x80]);
+    return plain('?');
+}
+
+bool blank(cell c) {
+    return (c.ch == ' ' || c.ch == 0x00 || c.ch == 0xFF) && (c.attr & 0x70) == 0;
+}
+
+// Breaks text into lines of at most width characters at blanks.
+std::string wrap_words(std::string_view text, int width, int& lines) {
+    std::string out;
+    int column = 0;
+    lines = 1;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        while (!word.empty()) {
+            const int room = width - column - (column > 0 ? 1 : 0);
+            if (static_cast<int>(word.size()) > room && column > 0) {
+                out += '\n';
+                ++lines;
+                column = 0;
+                continue;
+            }
+            if (column > 0) {
+                out += ' ';
+                ++column;
+            }
+            const std::size_t take = std::min<std::size_t>(word.size(), width - column);
+            out.append(word.substr(0, take));
+            column += static_cast<int>(take);
+            word.remove_prefix(take);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+glyph terminal_glyph(unsigned char byte, charset cs, std::string_view acs_pairs) {
+    if (cs == charset::ascii) return ascii_glyph(byte, acs_pairs);
+    glyph g{{}, 0, false};
+    g.size = static_cast<int>(cp437_utf8(byte, g.bytes));
+    return g;
+}
+
+extent used_extent(const screen_state& s) {
+    extent e{s.curx, s.cury};
+    for (int row = 0; row < screen_rows; ++row)
+        for (int col = 0; col < screen_cols; ++col)
+            if (!blank(s.cells[row][col])) {
+                if (col + 1 > e.cols) e.cols = col + 1;
+                if (row + 1 > e.rows) e.rows = row + 1;
+            }
+    return e;
+}
+
+renderer::pen renderer::pen_for(unsigned char attr) const {
+    pen p;
+    p.known = true;
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    p.blink = (attr & 0x80) != 0;
+    if (caps_.colours >= 16) {
+        p.fg = terminal_colour(fg & 7) + (fg & 8);
+    } else if (caps_.colours >= 8) {
+        p.fg = terminal_colour(fg & 7);
+        p.bold = (fg & 8) != 0;
+    } else {
+        p.bold = (fg & 8) != 0;
+        p.reverse = bg != 0;  // without colours, a coloured background shows as reverse
+        return p;
+    }
+    p.bg = terminal_colour(bg);
+    return p;
+}
+
+void renderer::leave_acs(std::string& out) {
+    if (!in_acs_) return;
+    out += caps_.acs_off;
+    in_acs_ = false;
+}
+
+// Bold, blink and reverse can only be switched off by a full reset, which then sets all anew.
+void renderer::set_attribute(unsigned char attr, std::string& out) {
+    const pen want = pen_for(attr);
+    if (!pen_.known || (pen_.bold && !want.bold) || (pen_.blink && !want.blink) ||
+        (pen_.reverse && !want.reverse)) {
+        leave_acs(out);
+        out += caps_.reset;
+        pen_ = pen{};
+    }
+    if (want.bold && !pen_.bold) out += caps_.bold;
+    if (want.blink && !pen_.blink) out += caps_.blink;
+    if (want.reverse && !pen_.reverse) out += caps_.reverse;
+    if (want.fg >= 0 && want.fg != pen_.fg && caps_.foreground) out += caps_.foreground(want.fg);
+    if (want.bg >= 0 && want.bg != pen_.bg && caps_.background) out += caps_.background(want.bg);
+    pen_ = want;
+}
+
+void renderer::move_to(int col, int row, std::string& out) {
+    if (tx_ == col && ty_ == row) return;
+    out += caps_.cursor_to(row, col);
+    tx_ = col;
+    ty_ = row;
+}
+
+void renderer::write_cell(cell c, int col, int row, int cols, std::string& out) {
+    move_to(col, row, out);
+    set_attribute(c.attr, out);
+    const glyph g = terminal_glyph(c.ch, charset_, caps_.acs_pairs);
+    if (g.line_drawing && !in_acs_) {
+        out += caps_.acs_on;
+        in_acs_ = true;
+    } else if (!g.line_drawing) {
+        leave_acs(out);
+    }
+    out.append(g.bytes, static_cast<std::size_t>(g.size));
+    last_[row][col] = c;
+    // After the last column the cursor's place depends on the terminal's margin rules.
+    tx_ = col + 1 < cols ? col + 1 : -1;
+}
+
+void renderer::render(const screen_state& s, int cols, int rows, std::string& out) {
+    const extent need = used_extent(s);
+    if (need.cols > cols || need.rows > rows) {
+        show_notice(need, cols, rows, out);
+        return;
+    }
+    notice_ = {0, 0};
+    std::string body;
+    const bool full = !valid_;
+    if (full) {
+        leave_acs(body);
+        body += caps_.reset;
+        body += caps_.clear;
+        pen_ = pen{};
+        pen_.known = true;  // the reset state: nothing to switch off
+        tx_ = ty_ = -1;
+        valid_ = true;
+    }
+    const int shown_rows = rows < screen_rows ? rows : screen_rows;
+    const int shown_cols = cols < screen_cols ? cols : screen_cols;
+    const bool corner_scrolls = caps_.auto_margin && !caps_.late_wrap;
+    for (int row = 0; row < shown_rows; ++row)
+        for (int col = 0; col < shown_cols; ++col) {
+            const cell c = s.cells[row][col];
+            const cell was = last_[row][col];
+            if (!full && c.ch == was.ch && c.attr == was.attr) continue;
+            if (corner_scrolls && row == rows - 1 && col == cols - 1) continue;
+            write_cell(c, col, row, cols, body);
+        }
+    drawn_rows_ = need.rows;
+    term_rows_ = rows;
+    if (!body.empty()) {
+        out += caps_.hide_cursor;
+        out += body;
+    }
+    move_to(s.curx - 1, s.cury - 1, out);
+    if (!body.empty()) out += caps_.show_cursor;
+}
+
+void renderer::show_notice(extent need, int cols, int rows, std::string& out) {
+    if (notice_.cols == need.cols && notice_.rows == need.rows && notice_term_cols_ == cols &&
+        notice_term_rows_ == rows)
+        return;
+    notice_ = need;
+    notice_term_cols_ = cols;
+    notice_term_rows_ = rows;
+    valid_ = false;  // the screen comes back whole
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "This program needs a terminal of at least %dx%d; this one is %dx%d. "
+                  "Please enlarge it.",
+                  need.cols, need.rows, cols, rows);
+    int lines = 0;
+    const std::string wrapped = wrap_words(text, cols > 0 ? cols : 1, lines);
+    leave_acs(out);
+    out += caps_.reset;
+    out += caps_.clear;
+    pen_ = pen{};
+    pen_.known = true;
+    int row = 0;
+    for (std::size_t start = 0; start <= wrapped.size() && row < rows; ++row) {
+        const std::size_t end = wrapped.find('\n', start);
+        out += caps_.cursor_to(row, 0);
+        out.append(wrapped, start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    tx_ = ty_ = -1;
+    drawn_rows_ = lines < rows ? lines : rows;
+    term_rows_ = rows;
+}
+
+std::string renderer::leave() const {
+    std::string out;
+    if (in_acs_) out += caps_.acs_off;
+    out += caps_.reset;
+    if (term_rows_ > 0) {
+        if (drawn_rows_ < term_rows_) {
+            out += caps_.cursor_to(drawn_rows_, 0);
+        } else {
+            out += caps_.cursor_to(term_rows_ - 1, 0);
+            out += "\r\n";  // scrolls the drawn screen up by one line rather than cover it
+        }
+    }
+    out += caps_.show_cursor;
+    return out;
+}
+
+}  // namespace console

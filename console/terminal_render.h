@@ -1,0 +1,94 @@
+// Shows the screen model on a terminal: glyphs and colours mapped to what the terminal has, and
+// only the cells that changed since the last frame written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "screen.h"
+
+namespace console {
+
+// What the renderer writes to a terminal, as ready strings; empty where the terminal lacks it.
+struct terminal_caps {
+    std::function<std::string(int row, int col)> cursor_to;  // 0-based
+    std::function<std::string(int colour)> foreground;
+    std::function<std::string(int colour)> background;
+    int colours = 0;
+    std::string reset, clear, bold, blink, reverse;
+    std::string hide_cursor, show_cursor;
+    std::string acs_on, acs_off, acs_pairs;
+    std::string keypad_on, keypad_off, alert;  // alert: the bell
+    bool auto_margin = false;                  // writing the last column wraps ...
+    bool late_wrap = true;                     // ... but only when the next character comes
+};
+
+// Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo. Fails with a
+// one-line reason when the type is unknown or cannot address the cursor. Defined by the
+// terminal backend, the one place that reads terminfo.
+bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reason);
+
+enum class charset { utf8, ascii };
+
+// The terminal's colour for a colour of the program's palette (0-7): the program counts
+// blue, green, red from bit 0, the terminal red, green, blue.
+constexpr int terminal_colour(int colour) {
+    return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+}
+
+// What the terminal is sent for one screen byte; never a control byte.
+struct glyph {
+    char bytes[4];
+    int size;
+    bool line_drawing;  // to be written in the alternate character set
+};
+glyph terminal_glyph(unsigned char byte, charset cs, std::string_view acs_pairs);
+
+// How much of the screen is in use: the cells up to the last column and row holding a visible
+// glyph or a coloured background, or the cursor.
+struct extent {
+    int cols, rows;
+};
+extent used_extent(const screen_state& s);
+
+class renderer {
+  public:
+    renderer(terminal_caps caps, charset cs) : caps_(std::move(caps)), charset_(cs) {}
+
+    // Appends what brings a terminal of cols x rows from the last frame to s: the changed cells,
+    // then the cursor; or, while what is in use does not fit, a notice asking for a larger one.
+    void render(const screen_state& s, int cols, int rows, std::string& out);
+    // Forgets the last frame, so the next render clears the terminal and draws every cell.
+    void invalidate() { valid_ = false; }
+    // What gives the terminal back after the last render: colours reset, the cursor shown on
+    // the line below what was drawn.
+    std::string leave() const;
+    bool showing_notice() const { return notice_.cols != 0; }
+
+  private:
+    struct pen {
+        int fg = -1, bg = -1;
+        bool bold = false, blink = false, reverse = false, known = false;
+    };
+    pen pen_for(unsigned char attr) const;
+    void set_attribute(unsigned char attr, std::string& out);
+    void write_cell(cell c, int col, int row, int cols, std::string& out);
+    void move_to(int col, int row, std::string& out);
+    void show_notice(extent need, int cols, int rows, std::string& out);
+    void leave_acs(std::string& out);
+
+    terminal_caps caps_;
+    charset charset_;
+    cell last_[screen_rows][screen_cols] = {};
+    bool valid_ = false;
+    pen pen_;
+    bool in_acs_ = false;
+    int tx_ = -1, ty_ = -1;  // where the terminal's cursor is; -1 when unknown
+    extent notice_ = {0, 0};
+    int notice_term_cols_ = 0, notice_term_rows_ = 0;
+    int drawn_rows_ = 0;  // rows of the terminal that hold something
+    int term_rows_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,296 @@
+// The renderer against a readable fake terminal and against the real xterm-256color entry:
+// frame diffs, colours, glyphs, the size notice and the give-back sequence.
+#include "terminal_render.h"
+
+#include <gtest/gtest.h>
+
+#include "cp437.h"
+
+namespace {
+
+using console::charset;
+using console::renderer;
+using console::screen_state;
+using console::terminal_caps;
+
+terminal_caps fake_caps(int colours = 16) {
+    terminal_caps c;
+    c.cursor_to = [](int r, int col) {
+        return "<" + std::to_string(r) + "," + std::to_string(col) + ">";
+    };
+    c.colours = colours;
+    if (colours > 0) {
+        c.foreground = [](int n) { return "<f" + std::to_string(n) + ">"; };
+        c.background = [](int n) { return "<b" + std::to_string(n) + ">"; };
+    }
+    c.reset = "<0>";
+    c.clear = "<clear>";
+    c.bold = "<bold>";
+    c.blink = "<blink>";
+    c.reverse = "<rev>";
+    c.hide_cursor = "<hide>";
+    c.show_cursor = "<show>";
+    c.acs_on = "<acs>";
+    c.acs_off = "</acs>";
+    c.acs_pairs = "qqxxllkkmmjjttuuvvwwnn``aa00,,";
+    return c;
+}
+
+screen_state blank_screen() {
+    screen_state s{};
+    for (auto& row : s.cells)
+        for (auto& c : row) c = console::cell{' ', 0x07};
+    s.left = s.top = 1;
+    s.right = console::screen_cols;
+    s.bottom = console::screen_rows;
+    s.curx = s.cury = 1;
+    s.attr = 0x07;
+    return s;
+}
+
+void put(screen_state& s, int col, int row, std::string_view bytes, unsigned char attr) {
+    for (char b : bytes) s.cells[row - 1][col++ - 1] = {static_cast<unsigned char>(b), attr};
+}
+
+// Renders the start-up screen once, so a test sees only the diff that follows.
+struct drawn {
+    explicit drawn(terminal_caps caps = fake_caps(), charset cs = charset::utf8)
+        : r(std::move(caps), cs) {
+        std::string first;
+        r.render(s, 80, 25, first);
+    }
+    std::string frame(int cols = 80, int rows = 25) {
+        std::string out;
+        r.render(s, cols, rows, out);
+        return out;
+    }
+    screen_state s = blank_screen();
+    renderer r;
+};
+
+TEST(renderer, FirstFrameClearsAndDrawsEveryCell) {
+    renderer r(fake_caps(), charset::utf8);
+    screen_state s = blank_screen();
+    std::string out;
+    r.render(s, 80, 25, out);
+    EXPECT_EQ(out.substr(0, 35), "<hide><0><clear><0,0><f7><b0>      ");
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25);
+    EXPECT_EQ(out.substr(out.size() - 11), "<0,0><show>");
+}
+
+TEST(renderer, UnchangedScreenSendsNothing) {
+    drawn d;
+    EXPECT_EQ(d.frame(), "");
+}
+
+TEST(renderer, WritesOnlyTheChangedCells) {
+    drawn d;
+    put(d.s, 10, 5, "AB", 0x1E);
+    put(d.s, 20, 5, "C", 0x1E);
+    // Yellow (bright brown) is terminal colour 11, blue is terminal colour 4.
+    EXPECT_EQ(d.frame(), "<hide><4,9><f11><b4>AB<4,19>C<0,0><show>");
+    put(d.s, 20, 5, "C", 0x17);
+    EXPECT_EQ(d.frame(), "<hide><4,19><f7>C<0,0><show>");
+}
+
+TEST(renderer, CursorFollowsTheModel) {
+    drawn d;
+    d.s.curx = 15;
+    d.s.cury = 10;
+    EXPECT_EQ(d.frame(), "<9,14>");
+    EXPECT_EQ(d.frame(), "");
+}
+
+TEST(renderer, ColoursInProgramOrderBecomeTerminalOrder) {
+    const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(console::terminal_colour(c), expected[c]) << c;
+    drawn d;
+    for (int fg = 0; fg < 16; ++fg) put(d.s, fg + 1, 1, "x", static_cast<unsigned char>(fg));
+    const std::string out = d.frame();
+    for (int fg = 0; fg < 16; ++fg) {
+        const int want = expected[fg & 7] + (fg & 8);
+        EXPECT_NE(out.find("<f" + std::to_string(want) + ">"), std::string::npos) << fg;
+    }
+}
+
+TEST(renderer, EightColoursShowBrightAsBold) {
+    drawn d(fake_caps(8));
+    put(d.s, 1, 1, "a", 0x0E);
+    put(d.s, 2, 1, "b", 0x06);
+    put(d.s, 3, 1, "c", 0x8E);
+    EXPECT_EQ(d.frame(), "<hide><bold><f3>a<0><f3><b0>b<bold><blink>c<0,0><show>");
+}
+
+TEST(renderer, WithoutColoursABackgroundShowsReversed) {
+    drawn d(fake_caps(0));
+    put(d.s, 1, 1, "a", 0x17);
+    put(d.s, 2, 1, "b", 0x07);
+    EXPECT_EQ(d.frame(), "<hide><rev>a<0>b<0,0><show>");
+}
+
+TEST(renderer, Utf8GlyphsForEveryByte) {
+    drawn d;
+    put(d.s, 1, 1, std::string_view("\xc9\xcd\xbb\x01\x1b\x07\x0d\x7f\x82\x00\xff", 11), 0x07);
+    EXPECT_EQ(d.frame(), "<hide>╔═╗☺←•♪⌂é \u00A0<0,0><show>");
+}
+
+TEST(renderer, NoControlByteEverReachesTheTerminal) {
+    for (charset cs : {charset::utf8, charset::ascii}) {
+        drawn d(fake_caps(), cs);
+        for (int b = 0; b < 256; ++b)
+            d.s.cells[b / 80][b % 80] = {static_cast<unsigned char>(b), 0x07};
+        std::string out = d.frame();
+        std::size_t bytes_checked = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto c = static_cast<unsigned char>(out[i]);
+            EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << int(c) << " at " << i;
+            if (cs == charset::ascii) {
+                EXPECT_LT(c, 0x80) << "at " << i;
+            }
+            ++bytes_checked;
+        }
+        EXPECT_GT(bytes_checked, 256u);
+    }
+}
+
+TEST(renderer, Utf8GlyphsRoundTripThroughTheTable) {
+    for (int b = 0; b < 256; ++b) {
+        const console::glyph g =
+            console::terminal_glyph(static_cast<unsigned char>(b), charset::utf8, "");
+        EXPECT_EQ(console::cp437_from_utf8(std::string(g.bytes, g.size)),
+                  b == 0 ? std::string(" ") : std::string(1, static_cast<char>(b)))
+            << b;
+    }
+}
+
+TEST(renderer, AsciiUsesLineDrawingAndBaseLetters) {
+    const struct {
+        unsigned char byte;
+        const char* with_acs;
+        const char* without_acs;
+    } cases[] = {
+        {0xC9, "l*", "+"}, {0xCD, "q*", "-"}, {0xBA, "x*", "|"}, {0xC4, "q*", "-"},
+        {0xB3, "x*", "|"}, {0xDB, "0*", "#"}, {0x82, "e", "e"},  {0x9A, "U", "U"},
+        {0x80, "C", "C"},  {0xA5, "N", "N"},  {0xE1, "?", "?"},  {0x07, "?", "?"},
+        {0x00, " ", " "},  {0xFF, " ", " "},  {0x41, "A", "A"},  {0x1B, ",*", "<"},
+    };
+    for (const auto& c : cases) {
+        for (bool acs : {true, false}) {
+            const console::glyph g =
+                console::terminal_glyph(c.byte, charset::ascii, acs ? fake_caps().acs_pairs : "");
+            std::string got(g.bytes, g.size);
+            if (g.line_drawing) got += '*';
+            EXPECT_EQ(got, acs ? c.with_acs : c.without_acs) << int(c.byte) << " acs " << acs;
+        }
+    }
+}
+
+TEST(renderer, AsciiSwitchesTheAlternateSetOnlyWhenNeeded) {
+    drawn d(fake_caps(), charset::ascii);
+    put(d.s, 1, 1,
+        "\xc9\xcd\xbb"
+        "A\x82",
+        0x07);
+    EXPECT_EQ(d.frame(), "<hide><acs>lqk</acs>Ae<0,0><show>");
+}
+
+TEST(renderer, ShortTerminalShowsTheScreenWhenTheLastRowIsBlank) {
+    renderer r(fake_caps(), charset::utf8);
+    screen_state s = blank_screen();
+    put(s, 1, 24, "x", 0x07);
+    std::string out;
+    r.render(s, 80, 24, out);
+    EXPECT_EQ(out.find("needs"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 24 - 1);
+}
+
+TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
+    drawn d;
+    put(d.s, 1, 25, "x", 0x07);
+    put(d.s, 80, 1, "y", 0x07);
+    const std::string notice = d.frame(60, 20);
+    EXPECT_NE(notice.find("at least 80x25;"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("60x20."), std::string::npos) << notice;
+    EXPECT_TRUE(d.r.showing_notice());
+    EXPECT_EQ(d.frame(60, 20), "");
+    // A blue blank in row 25 is content too.
+    d.s.cells[24][0] = {' ', 0x10};
+    EXPECT_NE(d.frame(80, 24).find("this one is 80x24"), std::string::npos);
+    const std::string back = d.frame(80, 25);
+    EXPECT_FALSE(d.r.showing_notice());
+    EXPECT_EQ(back.substr(0, 22), "<hide><0><clear><0,0><");
+    EXPECT_NE(back.find('y'), std::string::npos);
+}
+
+TEST(renderer, NoticeIsWrappedToANarrowTerminal) {
+    drawn d;
+    put(d.s, 1, 25, "x", 0x07);
+    const std::string notice = d.frame(20, 10);
+    EXPECT_NE(notice.find("<1,0>"), std::string::npos);
+    EXPECT_EQ(notice.find("<9,0>"), std::string::npos);
+    for (std::size_t at = 0; (at = notice.find('<', at)) != std::string::npos; ++at) {
+        const std::size_t text = notice.find('>', at) + 1;
+        const std::size_t end = notice.find('<', text);
+        EXPECT_LE((end == std::string::npos ? notice.size() : end) - text, 20u);
+    }
+}
+
+TEST(renderer, LargerTerminalGetsTheScreenInItsCorner) {
+    renderer r(fake_caps(), charset::utf8);
+    screen_state s = blank_screen();
+    std::string out;
+    r.render(s, 132, 50, out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25);
+    EXPECT_EQ(out.find("<25,"), std::string::npos);
+}
+
+TEST(renderer, CornerIsSkippedWhereWritingItWouldScroll) {
+    terminal_caps caps = fake_caps();
+    caps.auto_margin = true;
+    caps.late_wrap = false;
+    renderer r(std::move(caps), charset::utf8);
+    screen_state s = blank_screen();
+    std::string out;
+    r.render(s, 80, 25, out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25 - 1);
+}
+
+TEST(renderer, LeaveResetsAndPlacesTheCursorBelowTheDrawing) {
+    drawn d;
+    put(d.s, 1, 11, "x", 0x1E);
+    d.frame();
+    EXPECT_EQ(d.r.leave(), "<0><11,0><show>");
+    d.s.cells[24][79] = {' ', 0x10};
+    d.frame();
+    EXPECT_EQ(d.r.leave(), "<0><24,0>\r\n<show>");
+}
+
+TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
+    terminal_caps caps;
+    std::string reason;
+    ASSERT_TRUE(console::load_terminfo_caps("xterm-256color", caps, reason)) << reason;
+    EXPECT_EQ(caps.colours, 256);
+    EXPECT_EQ(caps.cursor_to(4, 9), "\x1b[5;10H");
+    EXPECT_EQ(caps.foreground(11), "\x1b[93m");
+    EXPECT_EQ(caps.background(4), "\x1b[44m");
+    EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
+    renderer r(caps, charset::utf8);
+    screen_state s = blank_screen();
+    std::string out;
+    r.render(s, 80, 25, out);
+    out.clear();
+    put(s, 27, 8, "\xcd", 0x1E);
+    r.render(s, 80, 25, out);
+    EXPECT_EQ(out, "\x1b[?25l\x1b[8;27H\x1b[93m\x1b[44m═\x1b[1;1H\x1b[?12l\x1b[?25h");
+}
+
+TEST(terminfo, UnknownTerminalIsRefusedWithItsName) {
+    terminal_caps caps;
+    std::string reason;
+    EXPECT_FALSE(console::load_terminfo_caps("no-such-terminal-type", caps, reason));
+    EXPECT_EQ(reason, "terminal type 'no-such-terminal-type' is not known");
+    EXPECT_FALSE(console::load_terminfo_caps("dumb", caps, reason));
+    EXPECT_EQ(reason, "terminal type 'dumb' cannot address the cursor");
+}
+
+}  // namespace
