@@ -154,6 +154,12 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
     return buffer;
 }
 
+char* record_line(char* buffer, int n, catalogue_stream* fp) {
+    char* ptr = catalogue_gets(buffer, n, fp);
+    if (ptr == nullptr && n >= 1) buffer[0] = '\0';
+    return ptr;
+}
+
 void catalogue_close(catalogue_stream* fp) {
     if (fp->fd >= 0) close(fp->fd);
     fp->fd = -1;

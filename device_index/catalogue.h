@@ -38,5 +38,9 @@ void catalogue_attach(catalogue_stream* fp, int fd);
 // when no byte is left (also for n < 2).
 char* catalogue_gets(char* buffer, int n, catalogue_stream* fp);
 
+// Reads a line of a record like catalogue_gets, but at the end of the file empties buffer (when
+// n >= 1), so that a record line that was never read shows as empty rather than as an earlier one.
+char* record_line(char* buffer, int n, catalogue_stream* fp);
+
 // Closes the stream; closing a closed stream does nothing.
 void catalogue_close(catalogue_stream* fp);

@@ -1,0 +1,114 @@
+// The query loop: the query screen, the two query fields, the catalogue opened for each query,
+// the hand-off to the lookup by number or the text search, and the end-of-query menu.
+#include "device_index.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "catalogue.h"
+#include "conio.h"
+#include "keycodes.h"
+#include "lightbar.h"
+#include "lines.h"
+#include "lookup.h"
+#include "panels.h"
+#include "search.h"
+#include "zeb_gets.h"
+
+namespace {
+
+constexpr char separator_pattern[4] = {'\xC4', '\xC4', '\xC4', '\0'};
+constexpr int16_t ex_go_on = 0;
+constexpr int16_t ex_leave = 1;
+constexpr int16_t ex_new_query = 3;
+
+// The cleared screen with the query panel, its prompts and the exit hint, yellow on blue.
+void draw_query_screen() {
+    textcolor(14);
+    textbackground(0);
+    clrscr();
+    textbackground(1);
+    query_panel();
+    gotoxy(15, 11);
+    cprintf("<F2> to Exit");
+    gotoxy(5, 10);
+    cprintf("Device #:");
+}
+
+// The search field beside the emptied number field; an empty search stands as "<NONE>".
+// False on F2.
+bool read_search_text(char* string) {
+    gotoxy(15, 10);
+    cprintf(" - ");
+    gotoxy(28, 10);
+    cprintf("Search String:");
+    std::memset(string, 0, 79);
+    if (zeb_gets(44, 10, 18, string, 0, 14) == stuff::code_f2) return false;
+    if (string[0] != '\0') {
+        upper_cased(string, 120, string);
+        return true;
+    }
+    bounded_copy(string, 120, "<NONE>", 6);
+    gotoxy(44, 10);
+    cprintf("%15s   ", string);
+    return true;
+}
+
+// Reads a device number, or when its field is left empty a search text into string (string is
+// left empty after a number). False on F2.
+bool read_query(char* string, int16_t* device_number) {
+    std::memset(string, 0, 79);
+    if (zeb_gets(15, 10, 3, string, 0, 14) == stuff::code_f2) return false;
+    if (string[0] != '\0') {
+        *device_number = decimal_value(string);
+        std::memset(string, 0, 79);
+        return true;
+    }
+    *device_number = 0;
+    return read_search_text(string);
+}
+
+void report_missing_file() {
+    std::fputs("Cannot open input file.\n", stderr);
+    std::fputs("Is this file in the same directory as DEVICE.DOC?\n", stderr);
+}
+
+}  // namespace
+
+int device_index() {
+    int16_t ex = ex_go_on;
+    int16_t device_number = 0;
+    char string[120] = {};
+    char search[200] = {};
+    char line[4] = {};
+    catalogue_stream fp;
+    do {
+        draw_query_screen();
+        ex = ex_go_on;
+        std::memcpy(line, separator_pattern, sizeof line);
+        if (!read_query(string, &device_number)) {
+            clrscr();
+            return 0;
+        }
+        bounded_copy(search, sizeof search, string, static_cast<int>(std::strlen(string)));
+        result_panel(" Searching... ");
+        if (!catalogue_open(&fp)) {
+            report_missing_file();
+            return 1;
+        }
+        if (device_number > 0) {
+            lookup_by_number(&fp, device_number, line);
+        } else if (search[0] != '\0') {
+            if (text_search(&fp, search, line, &ex)) return 0;
+        } else {
+            result_panel(" Invalid Search Prameters! ");
+        }
+        catalogue_close(&fp);
+        tone();
+        if (ex != ex_new_query && lightbar(1, 24, "Next Search", "Exit", "", "") == 2)
+            ex = ex_leave;
+    } while (ex != ex_leave);
+    clrscr();
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The lookup by device number. Reads after the header stop at the end of the file: a record cut
+// short shows its missing lines as empty.
+#include "lookup.h"
+
+#include <cstring>
+
+#include "conio.h"
+#include "lines.h"
+#include "panels.h"
+
+namespace {
+
+constexpr int scan_size = 85;
+constexpr int name_size = 70;
+constexpr int line_size = 100;
+constexpr int16_t last_row_index = 10;  // description rows 14 to 23
+
+// Reads lines until a header carries device_number; false at the end of the file.
+bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
+    while (catalogue_gets(buffer, scan_size, fp) != nullptr) {
+        if (!is_header(buffer)) continue;
+        const int16_t number = header_number(buffer);
+        if (number == device_number) return true;
+    }
+    return false;
+}
+
+// The query panel redrawn with the device's number, name and price in white on blue; the line
+// feeds of name and price only move the cursor down.
+void show_device(int16_t device_number, const char* name, const char* price) {
+    query_panel();
+    textcolor(15);
+    gotoxy(5, 10);
+    cprintf("Device:  %s", name);
+    gotoxy(5, 9);
+    cprintf("Device #%d.", device_number);
+    gotoxy(50, 10);
+    cprintf("  %20s", price);
+}
+
+// Shows one description line cut to 78 characters at row y + 12; a separator is shown only when
+// it offers the device for purchase.
+void show_line(const char* buffer, const char* line, char* string, int16_t y) {
+    std::memset(string, 0, 119);
+    const int16_t return_value = static_cast<int16_t>(display_length(buffer));
+    bounded_copy(string, 120, buffer, return_value);
+    if (is_separator(buffer, line) && !std::strstr(buffer, "Available for Purchase at Port"))
+        return;
+    gotoxy(3, static_cast<int16_t>(y + 12));
+    cprintf("%s", string);
+}
+
+// The first description line whole in cyan on row 13 (a long one wraps on), the next line
+// skipped, then up to ten lines in yellow until the separator.
+void show_description(catalogue_stream* fp, char* buffer, const char* line, char* string) {
+    textcolor(3);
+    textbackground(0);
+    int16_t y = 1;
+    const char* ptr = record_line(buffer, line_size, fp);
+    gotoxy(2, 13);
+    cprintf(" %s", buffer);
+    if (ptr == nullptr || record_line(buffer, line_size, fp) == nullptr) return;
+    textcolor(14);
+    do {
+        ++y;
+        if (record_line(buffer, line_size, fp) == nullptr) return;
+        show_line(buffer, line, string, y);
+    } while (y <= last_row_index && !is_separator(buffer, line));
+}
+
+}  // namespace
+
+void lookup_by_number(catalogue_stream* fp, int16_t device_number, const char* line) {
+    char buffer[512] = {};
+    char string[120] = {};
+    char name[200] = {};
+    char price[200] = {};
+    if (!find_header(fp, device_number, buffer)) {
+        result_panel(" Device # not listed! ");
+        return;
+    }
+    result_panel(" Device Found ");
+    record_line(name, name_size, fp);
+    record_line(price, name_size, fp);
+    show_device(device_number, name, price);
+    show_description(fp, buffer, line, string);
+}

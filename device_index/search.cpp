@@ -1,0 +1,121 @@
+// The text search. Every read stops at the end of the file: a last record cut short, with or
+// without its separator, is matched and shown with the lines that were read.
+#include "search.h"
+
+#include <cstring>
+
+#include "box.h"
+#include "conio.h"
+#include "lightbar.h"
+#include "lines.h"
+#include "panels.h"
+
+namespace {
+
+constexpr int line_size = 100;
+constexpr int16_t last_disc = 10;
+
+// One record as the search holds it: header, name and price trimmed, the first description line
+// whole in disc[0] and up to ten more trimmed in disc[1] to disc[y].
+struct record {
+    char device[200];
+    char name[200];
+    char price[200];
+    char disc[11][200];
+    int16_t y;
+};
+
+void store_trimmed(char* destination, const char* buffer) {
+    bounded_copy(destination, 200, buffer, trimmed_length(buffer));
+}
+
+// Reads lines until a header; false at the end of the file.
+bool find_next_header(catalogue_stream* fp, char* buffer) {
+    while (catalogue_gets(buffer, line_size, fp) != nullptr)
+        if (is_header(buffer)) return true;
+    return false;
+}
+
+// Reads the record whose header is in buffer, up to and including its separator; lines past the
+// tenth description row are read and dropped.
+void read_record(catalogue_stream* fp, char* buffer, const char* line, record* r) {
+    store_trimmed(r->device, buffer);
+    record_line(buffer, line_size, fp);
+    store_trimmed(r->name, buffer);
+    record_line(buffer, line_size, fp);
+    store_trimmed(r->price, buffer);
+    record_line(buffer, line_size, fp);
+    bounded_copy(r->disc[0], sizeof r->disc[0], buffer, static_cast<int>(std::strlen(buffer)));
+    r->y = 0;
+    record_line(buffer, line_size, fp);
+    const char* ptr = record_line(buffer, line_size, fp);
+    while (ptr != nullptr && !is_separator(buffer, line)) {
+        if (r->y < last_disc) {
+            ++r->y;
+            store_trimmed(r->disc[r->y], buffer);
+        }
+        ptr = record_line(buffer, line_size, fp);
+    }
+}
+
+// 1 when the upper-cased name or a description line contains search, else 0; buffer is the
+// scratch for the upper-cased copies.
+int16_t record_matches(const record& r, const char* search, char* buffer) {
+    int16_t flag = 0;
+    upper_cased(buffer, 512, r.name);
+    if (std::strstr(buffer, search)) flag = 1;
+    for (int16_t x = 0; flag == 0 && x <= r.y; ++x) {
+        upper_cased(buffer, 512, r.disc[x]);
+        if (std::strstr(buffer, search)) flag = 1;
+    }
+    return flag;
+}
+
+// The record in both panels: header, name and price in the query panel in white on blue, the
+// first description line in cyan and the rest in yellow in the untitled result panel.
+void show_match(const record& r) {
+    query_panel();
+    textcolor(15);
+    gotoxy(5, 10);
+    cprintf("Device:  %s", r.name);
+    gotoxy(5, 9);
+    cprintf("%s", r.device);
+    gotoxy(50, 10);
+    cprintf("  %20s", r.price);
+    textbackground(0);
+    box(1, 0, 14, 1, 1, 12, 80, 24);
+    textcolor(3);
+    gotoxy(3, 13);
+    cprintf("%s", r.disc[0]);
+    textcolor(14);
+    for (int16_t x = 1; x <= r.y; ++x) {
+        gotoxy(3, static_cast<int16_t>(x + 13));
+        cprintf("%s", r.disc[x]);
+    }
+}
+
+}  // namespace
+
+bool text_search(catalogue_stream* fp, const char* search, const char* line, int16_t* ex) {
+    char buffer[512] = {};
+    record r = {};
+    for (;;) {
+        if (!find_next_header(fp, buffer)) {
+            result_panel(" End of file ");
+            return false;
+        }
+        read_record(fp, buffer, line, &r);
+        if (record_matches(r, search, buffer) == 0) continue;
+        show_match(r);
+        tone();
+        const int16_t choice = lightbar(25, 12, "Continue", "New Prameter", "Exit", "");
+        if (choice != 1 && choice != 2) {
+            clrscr();
+            return true;
+        }
+        *ex = choice == 1 ? 0 : 3;
+        result_panel(" Searching... ");
+        query_panel();
+        if (*ex != 0) return false;
+    }
+}
