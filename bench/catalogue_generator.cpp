@@ -1,0 +1,166 @@
+// Catalogue generation: records of header, name, price, description and separator lines, with
+// the variety a real catalogue shows (long lines, many or no description lines, two separators).
+#include "catalogue_generator.h"
+
+#include <array>
+#include <string_view>
+
+namespace catalogue_generator {
+namespace {
+
+// splitmix64: small, fast and the same on every platform.
+struct random_source {
+    std::uint64_t state;
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool one_in(int n) { return n > 0 && below(n) == 0; }
+};
+
+// No word holds a 'q' or a 'j', so the marker and absent texts cannot arise by chance.
+constexpr std::array<std::string_view, 48> words = {
+    "analog",  "board",   "cable",   "digital", "encoder", "filter", "gauge",   "housing",
+    "input",   "keypad",  "lamp",    "module",  "network", "output", "panel",   "relay",
+    "sensor",  "timer",   "unit",    "valve",   "wire",    "yoke",   "adapter", "bracket",
+    "circuit", "display", "engine",  "fuse",    "gear",    "heater", "switch",  "meter",
+    "monitor", "port",    "power",   "supply",  "serial",  "tested", "rated",   "volt",
+    "amp",     "channel", "station", "control", "remote",  "stereo", "mono",    "tuner"};
+// Code page 437 letters: e acute, u and o diaeresis, A and O diaeresis, n tilde, c cedilla.
+constexpr std::array<std::string_view, 7> foreign = {"Caf\x82",
+                                                     "M\x81nchen",
+                                                     "K\x94ln",
+                                                     "\x8E"
+                                                     "ra",
+                                                     "\x99l",
+                                                     "Espa\xA4"
+                                                     "a",
+                                                     "Fa\x87"
+                                                     "ade"};
+constexpr char rule = '\xC4';
+
+void append_word(random_source& rng, std::string& out) {
+    if (rng.one_in(25)) {
+        out += foreign[rng.below(foreign.size())];
+    } else if (rng.one_in(60)) {
+        out += "model #" + std::to_string(rng.below(90) + 1);
+    } else {
+        std::string_view w = words[rng.below(words.size())];
+        out += w;
+        if (rng.one_in(8)) out[out.size() - w.size()] -= 'a' - 'A';
+    }
+}
+
+// Words up to about `length` characters.
+std::string sentence(random_source& rng, int length) {
+    std::string s;
+    while (static_cast<int>(s.size()) < length) {
+        if (!s.empty()) s += ' ';
+        append_word(rng, s);
+    }
+    return s;
+}
+
+int description_length(random_source& rng) {
+    if (rng.one_in(30)) return 100 + rng.below(160);  // read in several pieces
+    if (rng.one_in(10)) return 74 + rng.below(10);    // around the 78-character trim
+    return 12 + rng.below(50);
+}
+
+int description_count(random_source& rng) {
+    if (rng.one_in(50)) return 11 + rng.below(6);  // more than the ten rows shown
+    if (rng.one_in(20)) return 0;                  // separator follows the skipped line
+    return 1 + rng.below(3);
+}
+
+std::string separator(random_source& rng) {
+    if (rng.one_in(3)) {
+        return std::string(23, rule) + " Available for Purchase at Port " + std::string(23, rule);
+    }
+    return std::string(rng.one_in(40) ? 120 : 78, rule);
+}
+
+std::string price(random_source& rng) {
+    if (rng.one_in(12)) return "Call for price";
+    if (rng.one_in(15)) return "\x9C" + std::to_string(rng.below(900) + 10);
+    return "$" + std::to_string(rng.below(4000) + 1) + "." + std::to_string(10 + rng.below(90));
+}
+
+std::string header(random_source& rng, int number) {
+    std::string h = "Device #";
+    if (rng.one_in(40)) h += ' ';
+    h += std::to_string(number);
+    if (rng.one_in(25)) h += " (discontinued)";
+    return h;
+}
+
+struct writer {
+    const options& opt;
+    random_source& rng;
+    std::string& out;
+    // A line as stored: its text, maybe with a stray carriage return, then CR LF.
+    void line(std::string text) {
+        if (opt.stray_cr_every > 0 && !text.empty() && rng.one_in(opt.stray_cr_every))
+            text.insert(text.begin() + rng.below(static_cast<int>(text.size())), '\r');
+        out += text;
+        out += "\r\n";
+    }
+    void record(int number, const std::string& name, const std::string& last_description) {
+        line(header(rng, number));
+        line(name);
+        line(price(rng));
+        line(sentence(rng, description_length(rng)));
+        line(sentence(rng, 10 + rng.below(40)));  // the line that is never shown
+        const int count = description_count(rng);
+        for (int i = 0; i < count; ++i) line(sentence(rng, description_length(rng)));
+        if (!last_description.empty()) line(last_description);
+        line(separator(rng));
+        if (rng.one_in(30)) line("");
+    }
+    std::string name() {
+        if (rng.one_in(40)) return sentence(rng, 75);  // longer than the name read takes
+        return sentence(rng, 8 + rng.below(30));
+    }
+};
+
+// Writes the catalogue into chunk, handing it to flush whenever it passes a megabyte and at the
+// end.
+template <typename Flush>
+bool generate(const options& opt, std::string& chunk, Flush flush) {
+    random_source rng{opt.seed};
+    writer w{opt, rng, chunk};
+    w.line("WEXBRIDGE DEVICE CATALOGUE");
+    w.line("");
+    const int span = opt.high_number - opt.low_number + 1;
+    for (long i = 0; i < opt.records; ++i) {
+        w.record(opt.low_number + rng.below(span), w.name(), "");
+        if (chunk.size() > (1 << 20) && !flush()) return false;
+    }
+    w.record(opt.marker_number, "Wexbridge marker unit",
+             std::string("the one ") + marker_text + " in stock");
+    return flush();
+}
+
+}  // namespace
+
+void append_catalogue(const options& opt, std::string& out) {
+    generate(opt, out, [] { return true; });
+}
+
+long long write_catalogue(const options& opt, std::FILE* file) {
+    std::string chunk;
+    long long total = 0;
+    const bool written = generate(opt, chunk, [&] {
+        if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) return false;
+        total += static_cast<long long>(chunk.size());
+        chunk.clear();
+        return true;
+    });
+    if (!written || std::fflush(file) != 0) return -1;
+    return total;
+}
+
+}  // namespace catalogue_generator
