@@ -1,0 +1,76 @@
+// The search compares the first and last byte of the text at every place of a 16-byte stretch
+// at once (SSE2 where there is SSE2) and looks closer only where both fit.
+#include "text_find.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The bit that folds a letter's case away, or nothing for a byte that only matches itself.
+unsigned char fold_bit(char c, bool any_case) { return any_case && is_letter(c) ? 0x20 : 0; }
+
+bool same_at(const char* at, const char* text, std::size_t k, bool any_case) {
+    for (std::size_t i = 0; i < k; ++i) {
+        const unsigned char fold = fold_bit(text[i], any_case);
+        if ((static_cast<unsigned char>(at[i]) | fold) !=
+            (static_cast<unsigned char>(text[i]) | fold))
+            return false;
+    }
+    return true;
+}
+
+const char* find_plain(const char* from, const char* last_start, const char* text, std::size_t k,
+                       bool any_case) {
+    for (const char* at = from; at <= last_start; ++at)
+        if (same_at(at, text, k, any_case)) return at;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
+                      bool any_case) {
+    if (k == 0 || to - from < static_cast<std::ptrdiff_t>(k)) return nullptr;
+    const char* last_start = to - k;  // the last place the text fits
+    const char* at = from;
+#if defined(__SSE2__)
+    const unsigned char fold_first = fold_bit(text[0], any_case);
+    const unsigned char fold_last = fold_bit(text[k - 1], any_case);
+    const __m128i first = _mm_set1_epi8(static_cast<char>(text[0] | fold_first));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(text[k - 1] | fold_last));
+    const __m128i first_fold = _mm_set1_epi8(static_cast<char>(fold_first));
+    const __m128i last_fold = _mm_set1_epi8(static_cast<char>(fold_last));
+    for (; at + 16 <= last_start + 1; at += 16) {
+        const __m128i a =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first_fold);
+        const __m128i b =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k - 1)), last_fold);
+        unsigned bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (bits != 0) {
+            const char* candidate = at + __builtin_ctz(bits);
+            if (same_at(candidate, text, k, any_case)) return candidate;
+            bits &= bits - 1;
+        }
+    }
+#endif
+    return find_plain(at, last_start, text, k, any_case);
+}
+
+const char* separator_find_last(const char* from, const char* to) {
+    const char* end = to;
+    while (end - from >= 3) {
+        const void* found = memrchr(from + 2, '\xC4', static_cast<std::size_t>(end - from - 2));
+        if (found == nullptr) return nullptr;
+        const char* c = static_cast<const char*>(found);
+        if (c[-1] == '\xC4' && c[-2] == '\xC4') return c - 2;
+        end = c;
+    }
+    return nullptr;
+}

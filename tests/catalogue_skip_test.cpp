@@ -1,0 +1,171 @@
+// The readers' passing-over of text against the plain reading: on generated and damaged
+// catalogues the lookup's scan and the search find exactly the records the plain reading finds.
+#include "catalogue_skip.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalogue.h"
+#include "catalogue_damage.h"
+#include "catalogue_generator.h"
+#include "reference_catalogue.h"
+#include "work_dir.h"
+
+namespace {
+
+using reference_catalogue::line_source;
+
+// The real stream, passing over text at the two places the readers allow when skipping is on.
+class stream_source final : public line_source {
+public:
+    stream_source(const char* path, bool skipping) : skipping_(skipping) {
+        EXPECT_TRUE(catalogue_open_path(&fp_, path));
+    }
+    bool gets(char* buffer, int n) override { return catalogue_gets(buffer, n, &fp_) != nullptr; }
+    void before_header_scan() override {
+        if (skipping_) skip_to_header_line(&fp_);
+    }
+    void between_records(const char* search) override {
+        if (skipping_) skip_unmatched_records(&fp_, search);
+    }
+
+private:
+    catalogue_stream fp_;
+    bool skipping_;
+};
+
+struct catalogue_case {
+    std::string bytes;
+    std::vector<std::string> searches;
+    std::vector<int> numbers;
+};
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Search texts: words and word pairs of the catalogue, pieces of its lines, and fixed texts.
+std::vector<std::string> search_texts(const std::string& bytes, std::uint64_t seed) {
+    std::vector<std::string> texts = {
+        "QUIXOTIC ZEPHYR", "WYVERN JUKEBOX", "<NONE>", "DEVICE #",     "AVAILABLE FOR", "$1",
+        "CAF\x82",         "M\x81NCHEN",     "E",      "\xC4\xC4\xC4", "METER"};
+    for (int i = 0; i < 6 && !bytes.empty(); ++i) {
+        const std::size_t at = (seed * 7919 + i * 104729) % bytes.size();
+        std::string piece = bytes.substr(at, 3 + (seed + i) % 12);
+        if (piece.find_first_of("\r\n", 0) == std::string::npos) texts.push_back(upper(piece));
+    }
+    return texts;
+}
+
+catalogue_case make_case(std::uint64_t seed) {
+    catalogue_generator::options opt;
+    opt.seed = seed;
+    opt.records = seed % 5 == 0 ? 700 : 20 + static_cast<long>(seed % 90);
+    opt.low_number = 1;
+    opt.high_number = 12 + static_cast<int>(seed % 40);
+    opt.stray_cr_every = seed % 3 == 0 ? 6 : 0;
+    catalogue_case c;
+    catalogue_generator::append_catalogue(opt, c.bytes);
+    c.searches = search_texts(c.bytes, seed);
+    catalogue_damage::damage(c.bytes, seed, static_cast<int>(seed % 4) * 12, c.searches);
+    if (seed % 4 == 1) catalogue_damage::split_by_carriage_returns(c.bytes, "quixotic zephyr");
+    for (int n = 1; n <= opt.high_number + 2; n += 1 + static_cast<int>(seed % 3))
+        c.numbers.push_back(n);
+    c.numbers.push_back(catalogue_generator::absent_number);
+    c.numbers.push_back(opt.marker_number);
+    return c;
+}
+
+std::string shown(const std::vector<reference_catalogue::match_shown>& matches) {
+    std::string out;
+    for (const auto& m : matches) out += m.device + " | " + m.name + "\n";
+    return out;
+}
+
+TEST(catalogue_skip, finds_what_the_plain_reading_finds) {
+    work_dir::scoped_dir dir;
+    for (std::uint64_t seed = 1; seed <= 80; ++seed) {
+        const catalogue_case c = make_case(seed);
+        dir.write("DEVICE.DOC", c.bytes);
+        for (const int number : c.numbers) {
+            const auto expected = reference_catalogue::lookup(c.bytes, number);
+            for (const bool skipping : {false, true}) {
+                stream_source in("DEVICE.DOC", skipping);
+                EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
+                    << "seed " << seed << " number " << number << " skipping " << skipping;
+            }
+        }
+        for (const std::string& text : c.searches) {
+            const auto expected = reference_catalogue::search(c.bytes, text);
+            for (const bool skipping : {false, true}) {
+                stream_source in("DEVICE.DOC", skipping);
+                const auto got = reference_catalogue::search(in, text);
+                EXPECT_EQ(shown(got), shown(expected))
+                    << "seed " << seed << " search " << text << " skipping " << skipping;
+                EXPECT_TRUE(got == expected) << "seed " << seed << " search " << text;
+            }
+        }
+    }
+}
+
+// Catalogues built to catch a wrong pass-over: each holds one trap before the record to find.
+struct trap_case {
+    const char* what;
+    std::string bytes;
+    const char* search;  // or nullptr for a lookup
+    int number;
+};
+
+std::string record(const std::string& header, const std::string& name, const std::string& rest) {
+    return header + "\r\n" + name + "\r\nprice\r\nfirst\r\nunshown\r\n" + rest;
+}
+
+const std::string rule = "\xC4\xC4\xC4\r\n";
+const std::string plain_records =
+    record("Device #1", "one", "a\r\n" + rule) + record("Device #2", "two", "b\r\nc\r\n" + rule);
+
+TEST(catalogue_skip, is_not_fooled_by_traps) {
+    const trap_case cases[] = {
+        {"a rule cut by a piece end does not end the record",
+         plain_records +
+             record("Device #3", "three", std::string(97, '-') + rule + "the HIT\r\n" + rule),
+         "HIT", 0},
+        {"a rule read as a name does not end the record",
+         plain_records + record("Device #3", rule.substr(0, 3), "the HIT\r\n" + rule), "HIT", 0},
+        {"a rule that is also a header starts a record",
+         plain_records + "\xC4\xC4\xC4 Device #9\r\nthe HIT\r\np\r\nf\r\nu\r\n" + rule, "HIT", 0},
+        {"a header cut by a piece end is no header",
+         plain_records + std::string(80, '.') + "Device #7\r\n" +
+             record("Device #7", "seven", rule),
+         nullptr, 7},
+        {"a header's number is read from its ninth character",
+         plain_records + "xyDevice #7\r\n" + record("Device #7", "seven", rule), nullptr, 7},
+        {"a header joined by a carriage return", plain_records + "Dev\rice #7\r\nseven\r\n",
+         nullptr, 7},
+        {"a hit joined by a carriage return",
+         plain_records + record("Device #3", "the H\rIT", rule), "HIT", 0},
+        {"a hit cut by a piece end is no hit",
+         plain_records + record("Device #3", "x", std::string(97, '-') + "HIT\r\n" + rule) +
+             record("Device #4", "HIT", rule),
+         "HIT", 0},
+    };
+    work_dir::scoped_dir dir;
+    for (const trap_case& c : cases) {
+        dir.write("DEVICE.DOC", c.bytes);
+        stream_source in("DEVICE.DOC", true);
+        if (c.search == nullptr) {
+            const auto got = reference_catalogue::lookup(in, c.number);
+            EXPECT_TRUE(got == reference_catalogue::lookup(c.bytes, c.number)) << c.what;
+        } else {
+            const auto expected = reference_catalogue::search(c.bytes, c.search);
+            EXPECT_EQ(shown(reference_catalogue::search(in, c.search)), shown(expected)) << c.what;
+            EXPECT_FALSE(expected.empty()) << c.what;
+        }
+    }
+}
+
+}  // namespace
