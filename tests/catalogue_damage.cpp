@@ -5,10 +5,14 @@
 #include <array>
 #include <random>
 
+#include "catalogue_generator.h"
+
 namespace catalogue_damage {
 namespace {
 
 using random = std::mt19937_64;
+
+constexpr int first_piece_number = 500;  // numbers only the headers in later pieces carry
 
 std::size_t place(random& rng, const std::string& file) {
     return file.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, file.size())(rng);
@@ -36,7 +40,7 @@ std::string pick(random& rng, const std::vector<std::string>& texts, const std::
 void damage_once(std::string& file, random& rng, const std::vector<std::string>& texts) {
     static constexpr std::array<std::size_t, 3> piece_ends = {69, 84, 99};
     const std::size_t at = place(rng, file);
-    switch (rng() % 11) {
+    switch (rng() % 12) {
         case 0:
             file.insert(at, 1, '\r');
             break;
@@ -57,9 +61,9 @@ void damage_once(std::string& file, random& rng, const std::vector<std::string>&
                                                                  "\xC4\xC4\xC4\xC4"};
             const std::string what = pick(rng, texts, marks[rng() % marks.size()]);
             const std::size_t end = piece_ends[rng() % piece_ends.size()];
-            const std::size_t lead = end - 1 - rng() % (what.size() + 2);
-            file.insert(line_start(file, at),
-                        padded_line(lead + (rng() % 3) * (end - 1), what, rng));
+            // Pieces hold `end` bytes: from just before a piece end to just after it.
+            const std::size_t lead = end + 1 - rng() % (what.size() + 3);
+            file.insert(line_start(file, at), padded_line(lead + (rng() % 3) * end, what, rng));
             break;
         }
         case 5: {  // a very long line, sometimes longer than a read block
@@ -88,6 +92,13 @@ void damage_once(std::string& file, random& rng, const std::vector<std::string>&
         case 9:
             if (!file.empty() && file.back() == '\n') file.resize(file.size() - 2);
             break;
+        case 10: {  // a header starting a later piece of a long line, with a number of its own
+            const std::size_t end = piece_ends[rng() % piece_ends.size()];
+            const std::string number = std::to_string(first_piece_number + rng() % 20);
+            file.insert(line_start(file, at),
+                        padded_line(end * (1 + rng() % 2), "Device #" + number, rng));
+            break;
+        }
         default:
             file.insert(at, 1, static_cast<char>(rng() % 256));
             break;
@@ -113,6 +124,50 @@ void split_by_carriage_returns(std::string& file, const std::string& text) {
             at += text.size();
         }
     }
+}
+
+namespace {
+
+std::string upper_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Search texts: words and word pairs of the catalogue, pieces of its lines, and fixed texts.
+std::vector<std::string> search_texts(const std::string& bytes, std::uint64_t seed) {
+    std::vector<std::string> texts = {
+        "QUIXOTIC ZEPHYR", "WYVERN JUKEBOX", "<NONE>", "DEVICE #",     "AVAILABLE FOR", "$1",
+        "CAF\x82",         "M\x81NCHEN",     "E",      "\xC4\xC4\xC4", "METER"};
+    for (int i = 0; i < 6 && !bytes.empty(); ++i) {
+        const std::size_t at = (seed * 7919 + i * 104729) % bytes.size();
+        std::string piece = bytes.substr(at, 3 + (seed + i) % 12);
+        if (piece.find_first_of("\r\n", 0) == std::string::npos)
+            texts.push_back(upper_ascii(piece));
+    }
+    return texts;
+}
+
+}  // namespace
+
+catalogue_case make_case(std::uint64_t seed) {
+    catalogue_generator::options opt;
+    opt.seed = seed;
+    opt.records = seed % 5 == 0 ? 700 : 20 + static_cast<long>(seed % 90);
+    opt.low_number = 1;
+    opt.high_number = 12 + static_cast<int>(seed % 40);
+    opt.stray_cr_every = seed % 3 == 0 ? 6 : 0;
+    catalogue_case c;
+    catalogue_generator::append_catalogue(opt, c.bytes);
+    c.searches = search_texts(c.bytes, seed);
+    damage(c.bytes, seed, static_cast<int>(seed % 4) * 12, c.searches);
+    if (seed % 4 == 1) catalogue_damage::split_by_carriage_returns(c.bytes, "quixotic zephyr");
+    for (int n = 1; n <= opt.high_number + 2; n += 1 + static_cast<int>(seed % 3))
+        c.numbers.push_back(n);
+    for (int n = first_piece_number; n < first_piece_number + 20; n += 3) c.numbers.push_back(n);
+    c.numbers.push_back(catalogue_generator::absent_number);
+    c.numbers.push_back(opt.marker_number);
+    return c;
 }
 
 }  // namespace catalogue_damage

@@ -36,50 +36,6 @@ private:
     bool skipping_;
 };
 
-struct catalogue_case {
-    std::string bytes;
-    std::vector<std::string> searches;
-    std::vector<int> numbers;
-};
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// Search texts: words and word pairs of the catalogue, pieces of its lines, and fixed texts.
-std::vector<std::string> search_texts(const std::string& bytes, std::uint64_t seed) {
-    std::vector<std::string> texts = {
-        "QUIXOTIC ZEPHYR", "WYVERN JUKEBOX", "<NONE>", "DEVICE #",     "AVAILABLE FOR", "$1",
-        "CAF\x82",         "M\x81NCHEN",     "E",      "\xC4\xC4\xC4", "METER"};
-    for (int i = 0; i < 6 && !bytes.empty(); ++i) {
-        const std::size_t at = (seed * 7919 + i * 104729) % bytes.size();
-        std::string piece = bytes.substr(at, 3 + (seed + i) % 12);
-        if (piece.find_first_of("\r\n", 0) == std::string::npos) texts.push_back(upper(piece));
-    }
-    return texts;
-}
-
-catalogue_case make_case(std::uint64_t seed) {
-    catalogue_generator::options opt;
-    opt.seed = seed;
-    opt.records = seed % 5 == 0 ? 700 : 20 + static_cast<long>(seed % 90);
-    opt.low_number = 1;
-    opt.high_number = 12 + static_cast<int>(seed % 40);
-    opt.stray_cr_every = seed % 3 == 0 ? 6 : 0;
-    catalogue_case c;
-    catalogue_generator::append_catalogue(opt, c.bytes);
-    c.searches = search_texts(c.bytes, seed);
-    catalogue_damage::damage(c.bytes, seed, static_cast<int>(seed % 4) * 12, c.searches);
-    if (seed % 4 == 1) catalogue_damage::split_by_carriage_returns(c.bytes, "quixotic zephyr");
-    for (int n = 1; n <= opt.high_number + 2; n += 1 + static_cast<int>(seed % 3))
-        c.numbers.push_back(n);
-    c.numbers.push_back(catalogue_generator::absent_number);
-    c.numbers.push_back(opt.marker_number);
-    return c;
-}
-
 std::string shown(const std::vector<reference_catalogue::match_shown>& matches) {
     std::string out;
     for (const auto& m : matches) out += m.device + " | " + m.name + "\n";
@@ -89,7 +45,7 @@ std::string shown(const std::vector<reference_catalogue::match_shown>& matches) 
 TEST(catalogue_skip, finds_what_the_plain_reading_finds) {
     work_dir::scoped_dir dir;
     for (std::uint64_t seed = 1; seed <= 80; ++seed) {
-        const catalogue_case c = make_case(seed);
+        const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
         dir.write("DEVICE.DOC", c.bytes);
         for (const int number : c.numbers) {
             const auto expected = reference_catalogue::lookup(c.bytes, number);

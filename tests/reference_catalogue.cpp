@@ -54,22 +54,29 @@ bool matches(const match_shown& record, std::string_view search) {
     return false;
 }
 
-// Reads the record whose header is in buffer; false when the file ends inside it.
-bool read_record(line_source& in, char* buffer, match_shown& record) {
+// A read of a record's line: at the end of the file the line stands empty (the record was cut
+// short) and false says so.
+bool record_read(line_source& in, char* buffer, int n) {
+    if (in.gets(buffer, n)) return true;
+    buffer[0] = '\0';
+    return false;
+}
+
+// Reads the record whose header is in buffer up to its separator or the end of the file.
+void read_record(line_source& in, char* buffer, match_shown& record) {
     record.device = trimmed(buffer);
-    if (!in.gets(buffer, 100)) return false;
+    record_read(in, buffer, 100);
     record.name = trimmed(buffer);
-    if (!in.gets(buffer, 100)) return false;
+    record_read(in, buffer, 100);
     record.price = trimmed(buffer);
-    if (!in.gets(buffer, 100)) return false;
+    record_read(in, buffer, 100);
     record.disc.push_back(std::string(buffer));
-    if (!in.gets(buffer, 100)) return false;  // the line never shown
-    if (!in.gets(buffer, 100)) return false;
-    while (!has(buffer, separator_mark)) {
+    record_read(in, buffer, 100);  // the line never shown
+    bool more = record_read(in, buffer, 100);
+    while (more && !has(buffer, separator_mark)) {
         if (record.disc.size() < 11) record.disc.push_back(trimmed(buffer));
-        if (!in.gets(buffer, 100)) return false;
+        more = record_read(in, buffer, 100);
     }
-    return true;
 }
 
 }  // namespace
@@ -105,16 +112,15 @@ lookup_shown lookup(line_source& in, int device_number) {
     }
     shown.found = true;
     char line[200] = {};
-    if (!in.gets(line, 70)) return shown;
+    record_read(in, line, 70);
     shown.name = line;
-    if (!in.gets(line, 70)) return shown;
+    record_read(in, line, 70);
     shown.price = line;
-    if (!in.gets(buffer, 100)) return shown;
-    shown.has_first = true;
+    const bool first_read = record_read(in, buffer, 100);
     shown.first = buffer;
-    if (!in.gets(buffer, 100)) return shown;  // the line never shown
+    if (!first_read || !record_read(in, buffer, 100)) return shown;  // the line never shown
     for (int y = 2;; ++y) {
-        if (!in.gets(buffer, 100)) return shown;
+        if (!record_read(in, buffer, 100)) return shown;
         const bool separator = has(buffer, separator_mark);
         if (!separator || has(buffer, port_words))
             shown.rows.push_back({y + 12, display_copy(buffer)});
@@ -137,9 +143,8 @@ std::vector<match_shown> search(line_source& in, std::string_view search_upper) 
             if (!in.gets(buffer, 100)) return shown;
         } while (!has(buffer, header_mark));
         match_shown record;
-        const bool whole = read_record(in, buffer, record);
-        if (whole && matches(record, search_upper)) shown.push_back(record);
-        if (!whole) return shown;
+        read_record(in, buffer, record);
+        if (matches(record, search_upper)) shown.push_back(record);
     }
 }
 

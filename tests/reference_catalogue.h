@@ -33,12 +33,12 @@ private:
     bool ended_ = false;
 };
 
-// What the lookup by number shows for a found record.
+// What the lookup by number shows for a found record. Lines missing at the end of the file
+// show as empty, and the description stops there.
 struct lookup_shown {
     bool found = false;
     std::string name;   // as read with size 70, line feed included
     std::string price;  // likewise
-    bool has_first = false;
     std::string first;  // the first description line as read with size 100
     struct written {
         int row;
@@ -49,7 +49,8 @@ struct lookup_shown {
     friend bool operator==(const lookup_shown&, const lookup_shown&) = default;
 };
 
-// What the text search shows for one matching record.
+// What the text search shows for one matching record; a record cut short by the end of the file
+// is matched and shown with the lines read, the missing fixed lines empty.
 struct match_shown {
     std::string device;             // the header line, trimmed
     std::string name;               // trimmed

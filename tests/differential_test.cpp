@@ -1,0 +1,196 @@
+// The whole program against the plain line-by-line reading: on generated and damaged catalogues,
+// every screen the lookup and the search show on the scripted backend is compared cell by cell
+// with the screen drawn from what the plain reading says must be shown.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "backend.h"
+#include "box.h"
+#include "catalogue_damage.h"
+#include "conio.h"
+#include "device_index.h"
+#include "reference_catalogue.h"
+#include "screen.h"
+#include "scripted_backend.h"
+#include "work_dir.h"
+
+namespace {
+
+using reference_catalogue::lookup_shown;
+using reference_catalogue::match_shown;
+
+// Keys from a script, as the scripted backend gives them, and the screen at every key read: the
+// screens the user sees while the program waits.
+class screen_recorder final : public console::backend {
+public:
+    explicit screen_recorder(std::string keys) : keys_(std::move(keys)) {}
+    void present(const console::screen_state&) override {}
+    console::key read_key() override {
+        shots.push_back(console::screen());
+        if (next_ >= keys_.size()) throw console::script_exhausted();
+        const auto byte = static_cast<unsigned char>(keys_[next_++]);
+        if (byte != 0 || next_ >= keys_.size()) return console::key{byte, 0};
+        return console::key{0, static_cast<unsigned char>(keys_[next_++])};
+    }
+    void tone_on(int) override {}
+    void tone_off() override {}
+    void beep() override {}
+    void wait(int) override {}
+    std::vector<console::screen_state> shots;
+
+private:
+    std::string keys_;
+    std::size_t next_ = 0;
+};
+
+// The screens shown while device_index runs the keys (the catalogue is in the current directory).
+std::vector<console::screen_state> run(const std::string& keys) {
+    console::reset_screen();
+    screen_recorder recorder(keys);
+    console::use_backend(&recorder);
+    try {
+        EXPECT_EQ(device_index(), 0);
+    } catch (const console::script_exhausted&) {
+        ADD_FAILURE() << "the program wanted more keys than " << keys.size();
+    }
+    console::use_backend(nullptr);
+    return recorder.shots;
+}
+
+void query_panel() {
+    textcolor(14);
+    textbackground(1);
+    boxt(1, 1, 14, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
+}
+
+void result_panel(const char* title) {
+    textcolor(14);
+    textbackground(0);
+    boxt(1, 0, 14, 1, 1, 12, 80, 24, title);
+}
+
+// The found record as the lookup by number lays it out.
+void draw_lookup(const lookup_shown& shown, int number) {
+    console::reset_screen();
+    result_panel(" Device Found ");
+    query_panel();
+    textcolor(15);
+    gotoxy(5, 10);
+    cprintf("Device:  %s", shown.name.c_str());
+    gotoxy(5, 9);
+    cprintf("Device #%d.", number);
+    gotoxy(50, 10);
+    cprintf("  %20s", shown.price.c_str());
+    textcolor(3);
+    textbackground(0);
+    gotoxy(2, 13);
+    cprintf(" %s", shown.first.c_str());
+    textcolor(14);
+    for (const auto& line : shown.rows) {
+        gotoxy(3, static_cast<int16_t>(line.row));
+        cprintf("%s", line.text.c_str());
+    }
+}
+
+// A matching record as the search lays it out.
+void draw_match(const match_shown& shown) {
+    console::reset_screen();
+    query_panel();
+    textcolor(15);
+    gotoxy(5, 10);
+    cprintf("Device:  %s", shown.name.c_str());
+    gotoxy(5, 9);
+    cprintf("%s", shown.device.c_str());
+    gotoxy(50, 10);
+    cprintf("  %20s", shown.price.c_str());
+    textbackground(0);
+    box(1, 0, 14, 1, 1, 12, 80, 24);
+    textcolor(3);
+    gotoxy(3, 13);
+    cprintf("%s", shown.disc[0].c_str());
+    textcolor(14);
+    for (std::size_t x = 1; x < shown.disc.size(); ++x) {
+        gotoxy(3, static_cast<int16_t>(x + 13));
+        cprintf("%s", shown.disc[x].c_str());
+    }
+}
+
+void draw_titled_result(const char* title) {
+    console::reset_screen();
+    result_panel(title);
+}
+
+// Rows first to last of the shot differ from the screen now drawn: the first differing row of
+// each, in code page 437 bytes, or empty when they agree. Row 24 and the row of a menu are
+// left out by the callers: the menus are not part of what is compared.
+std::string difference(const console::screen_state& shot, int first, int last, int skip_row = 0) {
+    const console::screen_state& drawn = console::screen();
+    for (int row = first; row <= last; ++row) {
+        if (row == skip_row) continue;
+        for (int col = 0; col < console::screen_cols; ++col) {
+            const console::cell a = shot.cells[row - 1][col];
+            const console::cell b = drawn.cells[row - 1][col];
+            if (a.ch == b.ch && a.attr == b.attr) continue;
+            std::string shown_row, expected_row;
+            for (int c = 0; c < console::screen_cols; ++c) {
+                shown_row.push_back(static_cast<char>(shot.cells[row - 1][c].ch));
+                expected_row.push_back(static_cast<char>(drawn.cells[row - 1][c].ch));
+            }
+            return "row " + std::to_string(row) + " column " + std::to_string(col + 1) +
+                   "\n shown:    " + shown_row + "\n expected: " + expected_row;
+        }
+    }
+    return "";
+}
+
+// Keys the field editor takes (blank to 'z'), at most 18 of them.
+bool typeable(const std::string& text) {
+    if (text.empty() || text.size() > 18) return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 122) return false;
+    return true;
+}
+
+void check_lookup(const std::string& bytes, int number, const std::string& what) {
+    const lookup_shown expected = reference_catalogue::lookup(bytes, number);
+    const std::string typed = std::to_string(number);
+    const auto shots = run(typed + "\rE");
+    ASSERT_EQ(shots.size(), typed.size() + 2) << what;
+    if (expected.found) {
+        draw_lookup(expected, number);
+        EXPECT_EQ(difference(shots.back(), 8, 23), "") << what;
+    } else {
+        draw_titled_result(" Device # not listed! ");
+        EXPECT_EQ(difference(shots.back(), 12, 23), "") << what;
+    }
+}
+
+void check_search(const std::string& bytes, const std::string& text, const std::string& what) {
+    const std::vector<match_shown> expected = reference_catalogue::search(bytes, text);
+    const std::size_t typing = text.size() + 2;  // Enter on the empty number, the text, Enter
+    const auto shots = run("\r" + text + "\r" + std::string(expected.size(), '\r') + "E");
+    ASSERT_EQ(shots.size(), typing + expected.size() + 1) << what << ": matches shown differ";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        draw_match(expected[i]);
+        EXPECT_EQ(difference(shots[typing + i], 8, 23, 12), "") << what << ", match " << i;
+    }
+    draw_titled_result(" End of file ");
+    EXPECT_EQ(difference(shots.back(), 12, 23), "") << what << ", end";
+}
+
+TEST(differential, every_screen_is_that_of_the_plain_reading) {
+    work_dir::scoped_dir dir;
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
+        dir.write("DEVICE.DOC", c.bytes);
+        const std::string where = "seed " + std::to_string(seed);
+        for (const int number : c.numbers)
+            check_lookup(c.bytes, number, where + " number " + std::to_string(number));
+        for (const std::string& text : c.searches)
+            if (typeable(text)) check_search(c.bytes, text, where + " search " + text);
+    }
+}
+
+}  // namespace
