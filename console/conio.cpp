@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "backend.h"
 #include "screen.h"
@@ -190,16 +191,32 @@ int cputs(const char* s) {
     return last;
 }
 
+// Writes n bytes through putch; a zero byte that a conversion produced is drawn like any other.
+namespace {
+void put_bytes(const char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) putch(static_cast<unsigned char>(bytes[i]));
+}
+}  // namespace
+
 int cprintf(const char* format, ...) {
-    // Large enough for every line the application formats; longer output is cut, never overrun.
+    // Every line the application formats fits here; longer output is formatted once more in a
+    // buffer of its exact size, so nothing is ever cut.
     char text[2048];
     va_list args;
+    va_list again;
     va_start(args, format);
+    va_copy(again, args);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n < 0) return 0;
-    cputs(text);
-    return n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1;
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof text) {
+        put_bytes(text, static_cast<std::size_t>(n));
+    } else if (n >= 0) {
+        std::string longer(static_cast<std::size_t>(n) + 1, '\0');
+        std::vsnprintf(longer.data(), longer.size(), format, again);
+        put_bytes(longer.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    return n < 0 ? 0 : n;
 }
 
 int getch() {

@@ -244,6 +244,22 @@ TEST_F(console_test, CputsAndCprintfWriteAtTheCursor) {
     EXPECT_EQ(text(1, 3, 20), "ab[  7|ok   |100%]  ");
 }
 
+TEST_F(console_test, CprintfDrawsAZeroByteAConversionProduces) {
+    textattr(0x1E);
+    EXPECT_EQ(cprintf("%c%c%s", 'a', 0, "b"), 3);
+    EXPECT_EQ(text(1, 1, 4), "a b ");
+    EXPECT_EQ(attrs(1, 1, 4, 1, {{'y', 0x1E}, {'.', 0x07}}), "yyy.");
+    EXPECT_EQ(console::cell_at(2, 1).ch, 0);
+}
+
+TEST_F(console_test, CprintfWritesLongOutputWhole) {
+    const std::string long_text = std::string(2100, 'x') + "END";
+    EXPECT_EQ(cprintf("%s", long_text.c_str()), 2103);
+    EXPECT_EQ(text(1, 24, 80), std::string(80, 'x'));
+    EXPECT_EQ(text(1, 25, 24), std::string(20, 'x') + "END ");
+    EXPECT_EQ(cursor(), std::make_pair(24, 25));
+}
+
 TEST_F(console_test, GettextCopiesCellsRowByRow) {
     paint(1, 24, "Next Search", 0x13);
     paint(12, 24, "╔═", 0x9E);
