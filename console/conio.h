@@ -24,9 +24,14 @@ void clrscr();
 void window(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Moves the cursor within the window; a position outside the window is ignored.
 void gotoxy(int16_t x, int16_t y);
+// Sets the foreground and blink bit: attribute = (attribute AND 0x70) OR (color AND 0x8F).
 void textcolor(int16_t color);
+// Sets bits 4 to 6 of the attribute to the low three bits of color.
 void textbackground(int16_t color);
+// Sets the whole attribute byte.
 void textattr(int16_t attribute);
+// Fills ti with the window, the current and start-up attributes, the screen size and the
+// window-relative cursor.
 void gettextinfo(text_info* ti);
 // Formats like printf and writes the result at the cursor; returns the number of bytes written.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
