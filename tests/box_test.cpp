@@ -293,6 +293,16 @@ TEST_F(box_test, ARefusedWindowBlanksTheWholeCurrentWindowInstead) {
     expect_whole_screen_window();
 }
 
+TEST_F(box_test, APositionOutsideTheWindowWritesWhereTheLastOutputLeftTheCursor) {
+    window(1, 1, 10, 5);
+    box(2, 0, 7, 0, 8, 2, 12, 4);                        // columns 11 and 12 lie outside the window
+    EXPECT_EQ(text(1, 1, 12, 5), lines({"            ",  //
+                                        "       ┌┐─  ",  //
+                                        "       ││   ",  //
+                                        "       └┘─  ",  //
+                                        "──          "}));
+}
+
 TEST_F(box_test, ACornerInTheLastCellScrollsTheScreen) {
     paint(1, 1, "top row", 0x07);
     box(2, 0, 7, 0, 75, 22, 80, 25);
