@@ -114,7 +114,8 @@ struct writer {
         line(price(rng));
         line(sentence(rng, description_length(rng)));
         line(sentence(rng, 10 + rng.below(40)));  // the line that is never shown
-        const int count = description_count(rng);
+        // The marker's own line must stay within the ten description lines that are searched.
+        const int count = last_description.empty() ? description_count(rng) : 2;
         for (int i = 0; i < count; ++i) line(sentence(rng, description_length(rng)));
         if (!last_description.empty()) line(last_description);
         line(separator(rng));
