@@ -225,11 +225,11 @@ void renderer::show_notice(extent need, int cols, int rows, std::string& out) {
     notice_term_cols_ = cols;
     notice_term_rows_ = rows;
     valid_ = false;  // the screen comes back whole
+    // It asks for the whole screen's size, though less may do for now: what is in use grows.
     char text[160];
     std::snprintf(text, sizeof text,
-                  "This program needs a terminal of at least %dx%d; this one is %dx%d. "
-                  "Please enlarge it.",
-                  need.cols, need.rows, cols, rows);
+                  "This program needs an %dx%d terminal; this one is %dx%d. Please enlarge it.",
+                  screen_cols, screen_rows, cols, rows);
     int lines = 0;
     const std::string wrapped = wrap_words(text, cols > 0 ? cols : 1, lines);
     leave_acs(out);

@@ -209,7 +209,7 @@ TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
     put(d.s, 1, 25, "x", 0x07);
     put(d.s, 80, 1, "y", 0x07);
     const std::string notice = d.frame(60, 20);
-    EXPECT_NE(notice.find("at least 80x25;"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("needs an 80x25 terminal;"), std::string::npos) << notice;
     EXPECT_NE(notice.find("60x20."), std::string::npos) << notice;
     EXPECT_TRUE(d.r.showing_notice());
     EXPECT_EQ(d.frame(60, 20), "");

@@ -13,6 +13,7 @@ e2e_dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 e2e_server="e2e-$$-$(basename "$0" .sh)"
 e2e_log="$e2e_dir/log"
 e2e_session=""
+E2E_WORKDIR=$e2e_dir  # where the program runs
 e2e_count=0
 : >"$e2e_log"
 
@@ -44,9 +45,10 @@ e2e_fail() {
     exit 1
 }
 
-# e2e_start COLS ROWS COMMAND...: runs COMMAND alone in a fresh pane of COLS x ROWS. Its pid goes
-# to $e2e_dir/pid, its standard error to $e2e_dir/stderr, its status to $e2e_dir/status, and the
-# terminal modes before and after it to $e2e_dir/stty.before and stty.after.
+# e2e_start COLS ROWS COMMAND...: runs COMMAND alone in a fresh pane of COLS x ROWS, in
+# $E2E_WORKDIR. Its pid goes to $e2e_dir/pid, its standard error to $e2e_dir/stderr, its status
+# to $e2e_dir/status, and the terminal modes before and after it to $e2e_dir/stty.before and
+# stty.after.
 e2e_start() {
     e2e_cols=$1
     e2e_rows=$2
@@ -74,7 +76,7 @@ EOF
     e2e_old=$e2e_session
     e2e_count=$((e2e_count + 1))
     e2e_session=s$e2e_count
-    e2e_tmux new-session -d -s "$e2e_session" -x "$e2e_cols" -y "$e2e_rows" \
+    e2e_tmux new-session -d -s "$e2e_session" -x "$e2e_cols" -y "$e2e_rows" -c "$E2E_WORKDIR" \
         env LC_ALL="$E2E_LANG" TERM="$E2E_TERM" sh "$e2e_dir/run.sh" "$@" 2>>"$e2e_log" ||
         e2e_fail "tmux could not start"
     [ -n "$e2e_old" ] && e2e_tmux kill-session -t "$e2e_old"

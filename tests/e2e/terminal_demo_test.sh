@@ -114,7 +114,7 @@ e2e_wait_for "Text:     abc"
 before=$(e2e_screen -e)
 e2e_resize 60 20
 e2e_wait_for "Please enlarge it."
-e2e_expect_contains "notice" "at least 80x24; this one is 60x20." "$(e2e_screen | tr '\n' ' ')"
+e2e_expect_contains "notice" "needs an 80x25 terminal; this one is 60x20." "$(e2e_screen | tr '\n' ' ')"
 e2e_keys xyz
 e2e_wait_stable
 e2e_resize 80 25
