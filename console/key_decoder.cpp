@@ -13,12 +13,8 @@ constexpr char esc = '\x1b';
 // An escape sequence still incomplete at this length is garbage; its tail is skipped.
 constexpr std::size_t longest_sequence = 64;
 
-bool is_parameter(unsigned char b) {
-    return b >= 0x20 && b <= 0x3F;
-}
-bool is_final(unsigned char b) {
-    return b >= 0x40 && b <= 0x7E;
-}
+bool is_parameter(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool is_final(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 
 // The length of a UTF-8 sequence from its lead byte, or 0 for a byte that cannot lead one.
 std::size_t utf8_length(unsigned char lead) {

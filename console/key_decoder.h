@@ -53,7 +53,7 @@ std::vector<key_sequence> key_sequences(const char* (*capability)(const char* na
 
 // Decodes a byte stream into keys. Time is passed in, so a caller decides what "now" is.
 class key_decoder {
-  public:
+public:
     // utf8: typed UTF-8 glyphs of code page 437 arrive as their screen byte; otherwise bytes
     // from 0x80 up are dropped, as their character set is unknown.
     key_decoder(std::vector<key_sequence> sequences, bool utf8);
@@ -66,7 +66,7 @@ class key_decoder {
     // it holds none.
     int wait_ms(std::int64_t now_ms) const;
 
-  private:
+private:
     enum class verdict { wait, drop, escape };
     std::optional<key> decode_one(bool timed_out);
     std::optional<key> decode_plain(bool timed_out);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,7 @@ namespace {
 
 const char* string_cap(const char* name) {
     char* s = tigetstr(name);
-    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+    return reinterpret_cast<std::intptr_t>(s) == -1 ? nullptr : s;  // -1: not a string capability
 }
 
 std::string cap_or_empty(const char* name) {
@@ -215,7 +216,7 @@ void restore_signal_handlers() {
 
 // Blocks the signals whose handlers write to the terminal while a frame is being written.
 class signals_held {
-  public:
+public:
     signals_held() {
         sigset_t set;
         sigemptyset(&set);
@@ -225,7 +226,7 @@ class signals_held {
     }
     ~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
-  private:
+private:
     sigset_t old_;
 };
 
@@ -260,7 +261,7 @@ void hold_stderr() {
 }
 
 class terminal_backend final : public backend {
-  public:
+public:
     terminal_backend(terminal_caps caps, bool utf8)
         : keypad_on_(caps.keypad_on),
           keypad_off_(caps.keypad_off),
@@ -285,7 +286,7 @@ class terminal_backend final : public backend {
     // Shows the last frame and gives the terminal back.
     void finish();
 
-  private:
+private:
     void query_size();
     void draw();
     void send(const std::string& text);

@@ -36,9 +36,7 @@ bool in_alternate_set(char acs, std::string_view acs_pairs) {
     return false;
 }
 
-glyph plain(char c) {
-    return glyph{{c}, 1, false};
-}
+glyph plain(char c) { return glyph{{c}, 1, false}; }
 
 glyph line_glyph(char acs, char fallback, std::string_view acs_pairs) {
     if (in_alternate_set(acs, acs_pairs)) return glyph{{acs}, 1, true};
@@ -58,9 +56,7 @@ glyph ascii_glyph(unsigned char byte, std::string_view acs_pairs) {
     return plain('?');
 }
 
-bool blank(cell c) {
-    return (c.ch == ' ' || c.ch == 0x00 || c.ch == 0xFF) && (c.attr & 0x70) == 0;
-}
+bool blank(cell c) { return (c.ch == ' ' || c.ch == 0x00 || c.ch == 0xFF) && (c.attr & 0x70) == 0; }
 
 // Breaks text into lines of at most width characters at blanks.
 std::string wrap_words(std::string_view text, int width, int& lines) {

@@ -53,7 +53,7 @@ struct extent {
 extent used_extent(const screen_state& s);
 
 class renderer {
-  public:
+public:
     renderer(terminal_caps caps, charset cs) : caps_(std::move(caps)), charset_(cs) {}
 
     // Appends what brings a terminal of cols x rows from the last frame to s: the changed cells,
@@ -66,7 +66,7 @@ class renderer {
     std::string leave() const;
     bool showing_notice() const { return notice_.cols != 0; }
 
-  private:
+private:
     struct pen {
         int fg = -1, bg = -1;
         bool bold = false, blink = false, reverse = false, known = false;

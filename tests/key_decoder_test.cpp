@@ -30,8 +30,8 @@ std::string show(const std::vector<key>& keys) {
 }
 
 class decoder_test : public ::testing::Test {
-  protected:
-    std::string keys(std::vector<console::timed_bytes> input, std::int64_t end_ms = 1000) {
+protected:
+    std::string keys(const std::vector<console::timed_bytes>& input, std::int64_t end_ms = 1000) {
         return show(console::decode_keys(decoder, input, end_ms));
     }
     key_decoder decoder{console::key_sequences(fake_entry), true};

@@ -1,5 +1,6 @@
 // A small console program for the terminal backend's end-to-end tests: frames, every glyph and
 // colour, a field edited with zeb_gets and each key shown by its code.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -14,8 +15,8 @@ namespace {
 void draw_code_page() {
     unsigned char cells[32 * 2];
     for (int row = 0; row < 8; ++row) {
-        for (int i = 0; i < 32; ++i) {
-            cells[2 * i] = static_cast<unsigned char>(row * 32 + i);
+        for (std::size_t i = 0; i < 32; ++i) {
+            cells[2 * i] = static_cast<unsigned char>(static_cast<std::size_t>(row) * 32 + i);
             cells[2 * i + 1] = 0x07;
         }
         puttext(3, static_cast<int16_t>(13 + row), 34, static_cast<int16_t>(13 + row), cells);
