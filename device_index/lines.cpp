@@ -16,6 +16,18 @@ int at_most_shown(std::size_t length) {
     return length > longest_shown ? longest_shown : static_cast<int>(length);
 }
 
+// Eight bytes at once with a to z made A to Z: a byte is a lower-case letter when it is below 0x80
+// and its low seven bits are at least 'a' and not above 'z'; 0x20 taken off such a byte alone.
+uint64_t upper_cased_word(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t high = 0x80 * ones;
+    const uint64_t low_bits = word & (0x7F * ones);
+    const uint64_t at_least_a = low_bits + (0x80 - 'a') * ones;
+    const uint64_t above_z = low_bits + (0x7F - 'z') * ones;
+    const uint64_t lower = at_least_a & ~above_z & ~word & high;
+    return word - (lower >> 2);
+}
+
 }  // namespace
 
 int16_t decimal_value(const char* text) {
@@ -62,10 +74,17 @@ void bounded_copy(char* destination, std::size_t size, const char* text, int cou
 
 void upper_cased(char* destination, std::size_t size, const char* text) {
     if (size == 0) return;
+    const std::size_t length = strnlen(text, size - 1);
     std::size_t i = 0;
-    for (; i + 1 < size && text[i] != '\0'; ++i) {
-        const char c = text[i];
-        destination[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        word = upper_cased_word(word);
+        std::memcpy(destination + i, &word, 8);
     }
-    destination[i] = '\0';
+    for (; i < length; ++i) {
+        const char c = text[i];
+        destination[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+    destination[length] = '\0';
 }

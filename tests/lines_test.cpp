@@ -104,4 +104,21 @@ TEST(upper_cased, changes_only_a_to_z) {
     EXPECT_STREQ(destination, "ABC");
 }
 
+// Eight bytes are upper-cased at a time: every byte value at every place of a word and of the
+// tail, against the rule for one byte.
+TEST(upper_cased, every_byte_at_every_place) {
+    for (int byte = 1; byte < 256; ++byte) {
+        for (std::size_t place = 0; place < 19; ++place) {
+            std::string text(19, 'q');
+            text[place] = static_cast<char>(byte);
+            const char c = static_cast<char>(byte);
+            std::string expected(19, 'Q');
+            expected[place] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            char destination[20];
+            upper_cased(destination, sizeof destination, text.c_str());
+            ASSERT_EQ(destination, expected) << "byte " << byte << " at " << place;
+        }
+    }
+}
+
 }  // namespace
