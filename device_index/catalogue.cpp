@@ -10,27 +10,50 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 constexpr char end_of_file_mark = 0x1A;
 
-// Drops every carriage return of the n bytes at text; returns how many bytes remain.
+// Drops every carriage return of the n bytes at text; returns how many bytes remain. Sixteen
+// bytes at a time where there is SSE2: a stretch with at most one carriage return (the usual
+// line end) is closed up by a shift without a branch; only one with more goes byte by byte.
 std::size_t drop_carriage_returns(char* text, std::size_t n) {
-    char* stop = text + n;
-    char* out = static_cast<char*>(std::memchr(text, '\r', n));
-    if (out == nullptr) return n;
-    const char* in = out + 1;
-    while (in < stop) {
-        const char* cr = static_cast<const char*>(std::memchr(in, '\r', stop - in));
-        const char* piece_end = cr ? cr : stop;
-        std::memmove(out, in, piece_end - in);
-        out += piece_end - in;
-        if (cr == nullptr) break;
-        in = cr + 1;
+    char* out = text;
+    const char* in = text;
+    const char* stop = text + n;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (; stop - in >= 16; in += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        if ((found & (found - 1)) != 0) {
+            for (int i = 0; i < 16; ++i) {
+                *out = in[i];
+                out += in[i] != '\r';
+            }
+            continue;
+        }
+        // The bytes after the gap move down one; with no carriage return the gap is past the end.
+        const int gap = __builtin_ctz(found | 0x10000u);
+        const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(gap)), places);
+        const __m128i closed = _mm_or_si128(_mm_and_si128(before, bytes),
+                                            _mm_andnot_si128(before, _mm_srli_si128(bytes, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), closed);
+        out += 16 - static_cast<int>(found != 0);
     }
-    return out - text;
+#endif
+    for (; in < stop; ++in) {
+        *out = *in;
+        out += *in != '\r';
+    }
+    return static_cast<std::size_t>(out - text);
 }
 
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
