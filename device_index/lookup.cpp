@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "catalogue_skip.h"
 #include "conio.h"
 #include "lines.h"
 #include "panels.h"
@@ -15,14 +16,16 @@ constexpr int name_size = 70;
 constexpr int line_size = 100;
 constexpr int16_t last_row_index = 10;  // description rows 14 to 23
 
-// Reads lines until a header carries device_number; false at the end of the file.
+// Reads lines until a header carries device_number; false at the end of the file. Lines without
+// "Device #" are passed over unread: they cannot be headers.
 bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
-    while (catalogue_gets(buffer, scan_size, fp) != nullptr) {
+    for (;;) {
+        skip_to_header_line(fp);
+        if (catalogue_gets(buffer, scan_size, fp) == nullptr) return false;
         if (!is_header(buffer)) continue;
         const int16_t number = header_number(buffer);
         if (number == device_number) return true;
     }
-    return false;
 }
 
 // The query panel redrawn with the device's number, name and price in white on blue; the line

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "box.h"
+#include "catalogue_skip.h"
 #include "conio.h"
 #include "lightbar.h"
 #include "lines.h"
@@ -100,6 +101,8 @@ bool text_search(catalogue_stream* fp, const char* search, const char* line, int
     char buffer[512] = {};
     record r = {};
     for (;;) {
+        // Records that cannot hold the search text are passed over unread.
+        skip_unmatched_records(fp, search);
         if (!find_next_header(fp, buffer)) {
             result_panel(" End of file ");
             return false;
