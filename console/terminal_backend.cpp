@@ -200,15 +200,23 @@ void handle(int sig, void (*handler)(int), int flags) {
     ::sigaction(sig, &action, nullptr);
 }
 
+// A signal the program was started with ignored (as under nohup) stays ignored.
+bool ignored(int sig) {
+    struct sigaction now {};
+    return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
 void install_signal_handlers() {
-    for (int sig : ending_signals) handle(sig, on_ending_signal, SA_RESETHAND);
+    for (int sig : ending_signals)
+        if (!ignored(sig)) handle(sig, on_ending_signal, SA_RESETHAND);
     handle(SIGTSTP, on_stop, 0);
     handle(SIGCONT, on_continue, SA_RESTART);
     handle(SIGWINCH, on_resize, SA_RESTART);
 }
 
 void restore_signal_handlers() {
-    for (int sig : ending_signals) std::signal(sig, SIG_DFL);
+    for (int sig : ending_signals)
+        if (!ignored(sig)) std::signal(sig, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGCONT, SIG_DFL);
     std::signal(SIGWINCH, SIG_DFL);

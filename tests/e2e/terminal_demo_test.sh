@@ -172,6 +172,18 @@ while [ -n "$(e2e_state "$pid")" ]; do
     sleep 0.05
 done
 
+# The same with hang-ups ignored, as under nohup: the read fails and the program ends by itself.
+e2e_start 80 25 sh -c 'trap "" HUP; exec "$1"' sh "$demo"
+e2e_wait_for "Terminal Demo"
+pid=$(e2e_pid)
+e2e_tmux kill-pane -t "$e2e_session"
+tries=0
+while [ -n "$(e2e_state "$pid")" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 40 ] && e2e_fail "the program outlived its terminal with hang-ups ignored"
+    sleep 0.05
+done
+
 # Eight colours: bright text as bold. Outside UTF-8: line drawing from the alternate set and
 # accented letters as their base letters.
 E2E_TERM=xterm
