@@ -296,7 +296,7 @@ public:
 
 private:
     void query_size();
-    void draw();
+    void draw(bool last = false);
     void send(const std::string& text);
     void prepare_leave();
     void take_input();
@@ -336,10 +336,10 @@ void terminal_backend::send(const std::string& text) {
     if (!write_all(STDOUT_FILENO, text.data(), text.size())) terminal_gone();
 }
 
-void terminal_backend::draw() {
+void terminal_backend::draw(bool last) {
     if (!shown_ || gone_) return;
     std::string frame;
-    renderer_.render(*shown_, cols_, rows_, frame);
+    renderer_.render(*shown_, cols_, rows_, frame, last);
     signals_held held;
     prepare_leave();
     if (!write_all(STDOUT_FILENO, frame.data(), frame.size())) terminal_gone();
@@ -407,7 +407,7 @@ void terminal_backend::start() {
 
 void terminal_backend::finish() {
     if (!prepared.active) return;
-    draw();
+    draw(true);
     signals_held held;
     prepared.active = false;
     give_back_terminal();

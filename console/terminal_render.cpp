@@ -174,9 +174,9 @@ void renderer::write_cell(cell c, int col, int row, int cols, std::string& out) 
     tx_ = col + 1 < cols ? col + 1 : -1;
 }
 
-void renderer::render(const screen_state& s, int cols, int rows, std::string& out) {
+void renderer::render(const screen_state& s, int cols, int rows, std::string& out, bool last) {
     const extent need = used_extent(s);
-    if (need.cols > cols || need.rows > rows) {
+    if (!last && (need.cols > cols || need.rows > rows)) {
         show_notice(need, cols, rows, out);
         return;
     }
@@ -203,13 +203,13 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
             if (corner_scrolls && row == rows - 1 && col == cols - 1) continue;
             write_cell(c, col, row, cols, body);
         }
-    drawn_rows_ = need.rows;
+    drawn_rows_ = need.rows < rows ? need.rows : rows;
     term_rows_ = rows;
     if (!body.empty()) {
         out += caps_.hide_cursor;
         out += body;
     }
-    move_to(s.curx - 1, s.cury - 1, out);
+    if (s.curx <= cols && s.cury <= rows) move_to(s.curx - 1, s.cury - 1, out);
     if (!body.empty()) out += caps_.show_cursor;
 }
 

@@ -58,7 +58,8 @@ public:
 
     // Appends what brings a terminal of cols x rows from the last frame to s: the changed cells,
     // then the cursor; or, while what is in use does not fit, a notice asking for a larger one.
-    void render(const screen_state& s, int cols, int rows, std::string& out);
+    // The last frame of a session shows as much as fits instead, as it is left standing.
+    void render(const screen_state& s, int cols, int rows, std::string& out, bool last = false);
     // Forgets the last frame, so the next render clears the terminal and draws every cell.
     void invalidate() { valid_ = false; }
     // What gives the terminal back after the last render: colours reset, the cursor shown on

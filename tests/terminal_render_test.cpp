@@ -222,6 +222,23 @@ TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
     EXPECT_NE(back.find('y'), std::string::npos);
 }
 
+TEST(renderer, LastFrameShowsWhatFitsInsteadOfTheNotice) {
+    drawn d;
+    put(d.s, 1, 25, "x", 0x07);
+    put(d.s, 60, 20, "y", 0x07);
+    d.s.curx = 70;
+    EXPECT_NE(d.frame(60, 20).find("needs"), std::string::npos);
+    std::string last;
+    d.r.render(d.s, 60, 20, last, true);
+    EXPECT_EQ(last.find("needs"), std::string::npos) << last;
+    EXPECT_EQ(last.substr(0, 17), "<hide><0><clear><") << last;
+    EXPECT_EQ(std::count(last.begin(), last.end(), ' '), 60 * 20 - 1);
+    EXPECT_EQ(last.find('x'), std::string::npos) << last;
+    // The cursor, outside the terminal, is not moved.
+    EXPECT_EQ(last.substr(last.size() - 7), "y<show>") << last;
+    EXPECT_EQ(d.r.leave(), "<0><19,0>\r\n<show>");
+}
+
 TEST(renderer, NoticeIsWrappedToANarrowTerminal) {
     drawn d;
     put(d.s, 1, 25, "x", 0x07);
