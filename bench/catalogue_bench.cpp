@@ -143,18 +143,31 @@ std::string make_or_reuse_catalogue(const settings& s) {
 }
 
 struct work_row {
-    const char* work;
+    std::string work;
     double ms;
-    const char* peer;
+    std::string peer;
     double peer_ms;
 };
+
+// The work and its peer run by turns, so that a change in the machine's load meets both; the
+// best time of each counts.
+work_row measure_pair(int runs, const std::string& work, const std::function<void()>& run_work,
+                      const std::string& peer, const std::function<void()>& run_peer) {
+    work_row row = {work, 1e300, peer, 1e300};
+    for (int i = 0; i < runs; ++i) {
+        row.ms = std::min(row.ms, best_of(1, run_work));
+        row.peer_ms = std::min(row.peer_ms, best_of(1, run_peer));
+    }
+    return row;
+}
 
 void print_rows(const std::vector<work_row>& rows, double megabytes) {
     std::printf("%-44s %9s %8s %9s %7s\n", "work", "time ms", "MB/s", "grep ms", "ratio");
     for (const work_row& r : rows)
-        std::printf("%-44s %9.1f %8.0f %9.1f %6.2fx\n", r.work, r.ms, megabytes / (r.ms / 1000),
-                    r.peer_ms, r.ms / r.peer_ms);
-    for (const work_row& r : rows) std::printf("  peer of \"%s\": %s\n", r.work, r.peer);
+        std::printf("%-44s %9.1f %8.0f %9.1f %6.2fx\n", r.work.c_str(), r.ms,
+                    megabytes / (r.ms / 1000), r.peer_ms, r.ms / r.peer_ms);
+    for (const work_row& r : rows)
+        std::printf("  peer of \"%s\": %s\n", r.work.c_str(), r.peer.c_str());
 }
 
 // The real program in a pseudo-terminal of 80x25: its peak memory and what its terminal costs.
@@ -249,9 +262,9 @@ void report_program(const settings& s, const std::string& big) {
     const std::string big_folder = std::filesystem::path(big).parent_path().string();
     const program_run big_run = run_program(s.binary, big_folder, keys, {"Device #999."});
     std::printf(
-        "\npeak resident memory of %s (in an 80x25 pseudo-terminal; lookup of the last\n"
-        "record, then a search for a text that occurs nowhere):\n",
-        s.binary.c_str());
+        "\npeak resident memory of the program %s in an 80x25 pseudo-terminal\n"
+        "(a lookup of the last record, then a search for a text that occurs nowhere):\n",
+        std::filesystem::path(s.binary).filename().c_str());
     std::printf(
         "  sample catalogue %8ld KiB\n  large catalogue  %8ld KiB\n  difference       %8ld KiB\n",
         small_run.peak_kib, big_run.peak_kib, big_run.peak_kib - small_run.peak_kib);
@@ -291,7 +304,7 @@ int main(int argc, char** argv) {
     const std::string path = make_or_reuse_catalogue(s);
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::printf("catalogue %s: %ld records, %.1f MB; best of %d runs, page cache warm\n\n",
-                path.c_str(), s.records + 1, megabytes, s.runs);
+                std::filesystem::path(path).filename().c_str(), s.records + 1, megabytes, s.runs);
     const int16_t absent = catalogue_generator::absent_number;
     const int16_t last = static_cast<int16_t>(catalogue_generator::options{}.marker_number);
     std::string absent_search = catalogue_generator::absent_text;
@@ -314,20 +327,26 @@ int main(int argc, char** argv) {
                                                   catalogue_generator::absent_text};
     const std::vector<std::string> marker_peer = {"-c", "-i", "-F",
                                                   catalogue_generator::marker_text};
-    const double header_grep = best_of(s.runs, [&] { run_grep(header_peer, path); });
-    std::vector<work_row> rows = {
-        {"lookup of a number no header carries", best_of(s.runs, [&] { run_lookup(path, absent); }),
-         "LC_ALL=C grep -c -F \"Device #\"", header_grep},
-        {"lookup of the last record", best_of(s.runs, [&] { run_lookup(path, last); }),
-         "LC_ALL=C grep -c -F \"Device #\"", header_grep},
-        {"search for a text that occurs nowhere",
-         best_of(s.runs, [&] { run_search(path, absent_search.c_str()); }),
-         "LC_ALL=C grep -c -i -F \"Wyvern Jukebox\"",
-         best_of(s.runs, [&] { run_grep(absent_peer, path); })},
-        {"search for a text only the last record has",
-         best_of(s.runs, [&] { run_search(path, marker_search.c_str()); }),
-         "LC_ALL=C grep -c -i -F \"Quixotic Zephyr\"",
-         best_of(s.runs, [&] { run_grep(marker_peer, path); })},
+    const std::string header_name = "LC_ALL=C grep -c -F \"Device #\"";
+    const std::string absent_name =
+        std::string("LC_ALL=C grep -c -i -F \"") + catalogue_generator::absent_text + "\"";
+    const std::string marker_name =
+        std::string("LC_ALL=C grep -c -i -F \"") + catalogue_generator::marker_text + "\"";
+    const std::vector<work_row> rows = {
+        measure_pair(
+            s.runs, "lookup of a number no header carries", [&] { run_lookup(path, absent); },
+            header_name, [&] { run_grep(header_peer, path); }),
+        measure_pair(
+            s.runs, "lookup of the last record", [&] { run_lookup(path, last); }, header_name,
+            [&] { run_grep(header_peer, path); }),
+        measure_pair(
+            s.runs, "search for a text that occurs nowhere",
+            [&] { run_search(path, absent_search.c_str()); }, absent_name,
+            [&] { run_grep(absent_peer, path); }),
+        measure_pair(
+            s.runs, "search for a text only the last record has",
+            [&] { run_search(path, marker_search.c_str()); }, marker_name,
+            [&] { run_grep(marker_peer, path); }),
     };
     print_rows(rows, megabytes);
     report_program(s, path);
