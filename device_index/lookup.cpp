@@ -6,6 +6,7 @@
 
 #include "catalogue_skip.h"
 #include "conio.h"
+#include "glyph_text.h"
 #include "lines.h"
 #include "panels.h"
 
@@ -34,11 +35,11 @@ void show_device(int16_t device_number, const char* name, const char* price) {
     query_panel();
     textcolor(15);
     gotoxy(5, 10);
-    cprintf("Device:  %s", name);
+    glyph_printf("Device:  %s", name);
     gotoxy(5, 9);
     cprintf("Device #%d.", device_number);
     gotoxy(50, 10);
-    cprintf("  %20s", price);
+    glyph_printf("  %20s", price);
 }
 
 // Shows one description line cut to 78 characters at row y + 12; a separator is shown only when
@@ -50,7 +51,7 @@ void show_line(const char* buffer, const char* line, char* string, int16_t y) {
     if (is_separator(buffer, line) && !std::strstr(buffer, "Available for Purchase at Port"))
         return;
     gotoxy(3, static_cast<int16_t>(y + 12));
-    cprintf("%s", string);
+    glyph_printf("%s", string);
 }
 
 // The first description line whole in cyan on row 13 (a long one wraps on), the next line
@@ -61,7 +62,7 @@ void show_description(catalogue_stream* fp, char* buffer, const char* line, char
     int16_t y = 1;
     const char* ptr = record_line(buffer, line_size, fp);
     gotoxy(2, 13);
-    cprintf(" %s", buffer);
+    glyph_printf(" %s", buffer);
     if (ptr == nullptr || record_line(buffer, line_size, fp) == nullptr) return;
     textcolor(14);
     do {

@@ -7,6 +7,7 @@
 #include "box.h"
 #include "catalogue_skip.h"
 #include "conio.h"
+#include "glyph_text.h"
 #include "lightbar.h"
 #include "lines.h"
 #include "panels.h"
@@ -78,20 +79,20 @@ void show_match(const record& r) {
     query_panel();
     textcolor(15);
     gotoxy(5, 10);
-    cprintf("Device:  %s", r.name);
+    glyph_printf("Device:  %s", r.name);
     gotoxy(5, 9);
-    cprintf("%s", r.device);
+    glyph_printf("%s", r.device);
     gotoxy(50, 10);
-    cprintf("  %20s", r.price);
+    glyph_printf("  %20s", r.price);
     textbackground(0);
     box(1, 0, 14, 1, 1, 12, 80, 24);
     textcolor(3);
     gotoxy(3, 13);
-    cprintf("%s", r.disc[0]);
+    glyph_printf("%s", r.disc[0]);
     textcolor(14);
     for (int16_t x = 1; x <= r.y; ++x) {
         gotoxy(3, static_cast<int16_t>(x + 13));
-        cprintf("%s", r.disc[x]);
+        glyph_printf("%s", r.disc[x]);
     }
 }
 
