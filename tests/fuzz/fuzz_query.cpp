@@ -1,0 +1,94 @@
+// Fuzz target for the whole program on the scripted backend: a fuzzed DEVICE.DOC and a fuzzed key
+// script. Every run ends, at the latest when the keys run out, with no file left open, the
+// cursor inside the window and the catalogue unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "device_index.h"
+#include "screen.h"
+#include "scripted_backend.h"
+
+namespace {
+
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+int open_fds() {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    return n;
+}
+
+void write_catalogue(const uint8_t* data, std::size_t size) {
+    const int fd = ::open("DEVICE.DOC", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    require(fd >= 0);
+    require(::write(fd, data, size) == static_cast<ssize_t>(size));
+    ::close(fd);
+}
+
+std::vector<uint8_t> read_catalogue() {
+    std::vector<uint8_t> bytes;
+    const int fd = ::open("DEVICE.DOC", O_RDONLY);
+    require(fd >= 0);
+    uint8_t chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    ::close(fd);
+    return bytes;
+}
+
+char work_dir[] = "/tmp/fuzz_query.XXXXXX";
+
+void remove_work_dir() {
+    ::unlink("DEVICE.DOC");
+    ::rmdir(work_dir);
+}
+
+}  // namespace
+
+// Works in a private directory, so the program finds the fuzzed DEVICE.DOC there.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    require(mkdtemp(work_dir) != nullptr);
+    require(chdir(work_dir) == 0);
+    std::atexit(remove_work_dir);
+    return 0;
+}
+
+// The input: two bytes giving the length of the key script, the keys, then DEVICE.DOC.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t key_count = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
+    const std::string_view keys(reinterpret_cast<const char*>(data + 2), key_count);
+    const uint8_t* catalogue = data + 2 + key_count;
+    const std::size_t catalogue_size = size - 2 - key_count;
+    write_catalogue(catalogue, catalogue_size);
+
+    console::reset_screen();
+    console::scripted_backend backend(keys);
+    console::use_backend(&backend);
+    const int fds = open_fds();
+    int status = -1;
+    try {
+        status = device_index();
+    } catch (const console::script_exhausted&) {
+    }
+    console::use_backend(nullptr);
+    require(status == -1 || status == 0 || status == 1);
+    require(open_fds() == fds);
+    const console::screen_state& s = console::screen();
+    require(s.left <= s.curx && s.curx <= s.right && s.top <= s.cury && s.cury <= s.bottom);
+    const std::vector<uint8_t> after = read_catalogue();
+    require(after.size() == catalogue_size &&
+            std::memcmp(after.data(), catalogue, catalogue_size) == 0);
+    return 0;
+}
