@@ -69,13 +69,11 @@ constexpr std::string_view control_texts[] = {
     "\x1B[2Jerased",
     "\x1B]0;owned\x07title",
     "\x1B]2;owned\x1B\\title",
-    "\x1B"
-    "creset",
+    "\x1B\x63reset",
     "\x1B[31mred\x1B[0m",
     "bell\x07\x07\x07",
     "back\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08",
-    "\x9B"
-    "2J c1 csi",
+    "\x9B\x32J c1 csi",
     "tab\tvt\vff\f",
     "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\bover the frame",
 };
