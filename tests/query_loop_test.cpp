@@ -102,6 +102,13 @@ TEST_F(app_test, f3_keeps_the_empty_text_of_entry_and_asks_for_a_search) {
     EXPECT_EQ(text(15, 10, 27), " - " + std::string(10, ' ') + "Search String:");
 }
 
+TEST_F(app_test, f3_in_the_search_field_forgets_the_text_and_searches_for_none) {
+    catalogue(device_seven);
+    EXPECT_EQ(run("\rmouse"s + std::string(keys::f3)), -1);
+    EXPECT_EQ(text(44, 10, 18), "         <NONE>   ");
+    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << "mouse was not searched";
+}
+
 TEST_F(app_test, a_missing_catalogue_keeps_the_panels_and_says_so_on_stderr) {
     for (const std::string& script : {"1\r"s, "\r\r"s, "0\r"s}) {
         console::reset_screen();
