@@ -25,8 +25,6 @@
 #include "scripted_backend.h"
 #include "search.h"
 
-extern char** environ;
-
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -128,7 +126,7 @@ void run_grep(const std::vector<std::string>& args, const std::string& path) {
 std::string make_or_reuse_catalogue(const settings& s) {
     const std::string folder =
         s.dir + "/catalogue-" + std::to_string(s.records) + "-" + std::to_string(s.seed);
-    const std::string path = folder + "/DEVICE.DOC";
+    std::string path = folder + "/DEVICE.DOC";
     std::filesystem::create_directories(folder);
     if (std::filesystem::exists(path) && std::filesystem::exists(path + ".complete")) return path;
     std::FILE* file = std::fopen(path.c_str(), "wb");

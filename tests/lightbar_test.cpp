@@ -13,7 +13,6 @@
 namespace {
 
 using screen_check::attrs;
-using screen_check::paint;
 using screen_check::text;
 namespace keys = console::keys;
 
