@@ -35,6 +35,8 @@ bool is_plain_piece(const char* start, const char* lf) {
 // pieces: the separator cannot be a record's fixed line, so the search is between records after it.
 bool ends_a_record(const char* from, const char* start, const char* lf) {
     if (!is_plain_piece(start, lf)) return false;
+    // The separator test stops at a zero byte: light lines behind one do not end the record.
+    if (std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr) return false;
     for (int i = 0; i < fixed_lines && start > from; ++i) {
         const char* before = line_start(from, start - 1);
         if (!is_plain_piece(before, start - 1)) return false;

@@ -196,6 +196,18 @@ TEST_F(app_test, a_last_record_without_separator_is_matched_and_the_search_ends)
     }
 }
 
+// A zero byte before the light lines hides them from the separator test: the record goes on, and
+// a match further down belongs to it.
+TEST_F(app_test, a_separator_behind_a_zero_byte_does_not_end_the_record) {
+    catalogue(record("9", "Other", "1.00", "x") +
+              "Device #1\r\nName one\r\n1.00\r\nFirst\r\nskipped\r\nline a\r\n"s +
+              "\0\xC4\xC4\xC4\xC4\r\nMOUSE here\r\n"s + app_check::separator());
+    EXPECT_EQ(run("\rmouse\r"), -1);
+    EXPECT_EQ(shown_name(), "Name one");
+    EXPECT_EQ(text(1, 15, 80), empty_row);
+    EXPECT_EQ(text(1, 16, 80), row_of("║", " ", "║", {{3, "MOUSE here"}}));
+}
+
 TEST_F(app_test, a_cut_record_shows_only_the_lines_read) {
     catalogue("Device #9\r\nLast one\r\n1.00");
     run("\rlast\r");
