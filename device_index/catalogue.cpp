@@ -1,5 +1,5 @@
-// The catalogue stream: whole blocks are read with read(2), cleaned of carriage returns and cut at
-// the first 0x1A once, so that a line read is a memchr and a memcpy.
+// The catalogue stream: whole blocks are read with read(2) and cut at the first 0x1A once; a line
+// read is a memchr and a memcpy, and only the piece read is cleaned of carriage returns.
 #include "catalogue.h"
 
 #include <dirent.h>
@@ -68,8 +68,8 @@ bool read_block(catalogue_stream* fp) {
     }
 }
 
-// Makes unread text available in the block; false when the stream has none left. A 0x1A ends
-// the stream for good; a block of carriage returns alone yields nothing and the next is read.
+// Makes unread bytes available in the block; false when the stream has none left. A 0x1A ends
+// the stream for good.
 bool refill(catalogue_stream* fp) {
     while (!fp->drained) {
         if (!read_block(fp)) {
@@ -80,7 +80,6 @@ bool refill(catalogue_stream* fp) {
             fp->end = static_cast<const char*>(mark) - fp->block;
             fp->drained = true;
         }
-        fp->end = drop_carriage_returns(fp->block, fp->end);
         if (fp->end > 0) return true;
     }
     fp->pos = fp->end = 0;
@@ -162,13 +161,15 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
     std::size_t got = 0;
     while (got < room) {
         if (fp->pos == fp->end && !refill(fp)) break;
-        const char* text = fp->block + fp->pos;
+        char* text = fp->block + fp->pos;
         std::size_t take = fp->end - fp->pos;
         if (take > room - got) take = room - got;
         const char* lf = static_cast<const char*>(std::memchr(text, '\n', take));
         if (lf) take = lf - text + 1;
-        std::memcpy(buffer + got, text, take);
-        got += take;
+        // Cleaned where it stands, being read now: the room counts bytes without carriage returns.
+        const std::size_t kept = drop_carriage_returns(text, take);
+        std::memcpy(buffer + got, text, kept);
+        got += kept;
         fp->pos += take;
         if (lf) break;
     }

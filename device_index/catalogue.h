@@ -10,7 +10,7 @@ struct catalogue_stream {
     int fd = -1;
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
     std::size_t pos = 0;  // next unread byte of block
-    std::size_t end = 0;  // bytes of block that hold text
+    std::size_t end = 0;  // bytes of block that hold text, carriage returns still in it
     char block[block_size];
 
     catalogue_stream() = default;

@@ -1,5 +1,7 @@
 // A header can only be read from a line that holds "Device #", and a record can only match when
 // its text holds the search text in some case, so text without either is passed over by line.
+// A carriage return inside a line (not just before its line feed) stops the pass-over too, since
+// dropping it may join the halves of either.
 // After a passed-over stretch the search must again be between records: that is certain just
 // after a one-piece separator line none of whose four one-piece forerunners is a header.
 #include "catalogue_skip.h"
@@ -26,9 +28,11 @@ bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
 
-// The line [start, lf] is read as one piece that is no header.
+// The line [start, lf] is read as one piece that is no header. The text before the limit of
+// the pass-over holds carriage returns only just before line feeds, and they are not read.
 bool is_plain_piece(const char* start, const char* lf) {
-    return lf - start + 1 <= longest_piece && !holds_header(start, lf);
+    const std::ptrdiff_t dropped = lf > start && lf[-1] == '\r' ? 1 : 0;
+    return lf - start + 1 - dropped <= longest_piece && !holds_header(start, lf);
 }
 
 // The separator line [start, lf] and the up to four lines before it, back to from, are plain
@@ -64,7 +68,7 @@ const char* between_records(const char* from, const char* limit) {
 void skip_to_header_line(catalogue_stream* fp) {
     const char* from = fp->block + fp->pos;
     const char* to = fp->block + fp->end;
-    const char* header = text_find(from, to, header_mark, header_mark_length, false);
+    const char* header = text_or_stray_cr_find(from, to, header_mark, header_mark_length, false);
     fp->pos =
         static_cast<std::size_t>(line_start(from, header != nullptr ? header : to) - fp->block);
 }
@@ -74,7 +78,7 @@ void skip_unmatched_records(catalogue_stream* fp, const char* search) {
     if (length == 0) return;
     const char* from = fp->block + fp->pos;
     const char* to = fp->block + fp->end;
-    const char* hit = text_find(from, to, search, length, true);
+    const char* hit = text_or_stray_cr_find(from, to, search, length, true);
     const char* limit = line_start(from, hit != nullptr ? hit : to);
     fp->pos = static_cast<std::size_t>(between_records(from, limit) - fp->block);
 }

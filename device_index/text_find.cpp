@@ -32,7 +32,48 @@ const char* find_plain(const char* from, const char* last_start, const char* tex
     return nullptr;
 }
 
+bool is_stray_cr(const char* at, const char* to) {
+    return *at == '\r' && (at + 1 == to || at[1] != '\n');
+}
+
 }  // namespace
+
+const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
+                                  bool any_case) {
+    if (k == 0) return nullptr;
+    const char* at = from;
+#if defined(__SSE2__)
+    const unsigned char fold_first = fold_bit(text[0], any_case);
+    const unsigned char fold_last = fold_bit(text[k - 1], any_case);
+    const __m128i first = _mm_set1_epi8(static_cast<char>(text[0] | fold_first));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(text[k - 1] | fold_last));
+    const __m128i first_fold = _mm_set1_epi8(static_cast<char>(fold_first));
+    const __m128i last_fold = _mm_set1_epi8(static_cast<char>(fold_last));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const std::size_t reach = (k > 2 ? k - 1 : 1) + 16;  // bytes a step loads from at
+    for (; to - at >= static_cast<std::ptrdiff_t>(reach); at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k - 1));
+        const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(here, first_fold), first),
+                                             _mm_cmpeq_epi8(_mm_or_si128(tail, last_fold), last));
+        const __m128i strays = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+        const auto stray_bits = static_cast<unsigned>(_mm_movemask_epi8(strays));
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(starts)) | stray_bits;
+        while (bits != 0) {
+            const int i = __builtin_ctz(bits);
+            if ((stray_bits >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (; at < to; ++at) {
+        if (is_stray_cr(at, to)) return at;
+        if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
+    }
+    return nullptr;
+}
 
 const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
                       bool any_case) {

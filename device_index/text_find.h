@@ -1,5 +1,6 @@
 // Finding a short text in a block of catalogue text fast: sixteen bytes at a time, a to z matched
 // in either case where asked, so the readers can pass over text that cannot hold what they want.
+// The block still holds its carriage returns: one inside a line can join two halves of a text.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,12 @@
 // nullptr. With any_case, letters of text match either case; every other byte only itself.
 const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
                       bool any_case);
+
+// The first place in [from, to) where text (as for text_find) starts or where a carriage return
+// stands that is not followed by a line feed (one in the last byte counts too), or nullptr. Text
+// before it holds the text as a reading sees it no more than it does with its carriage returns.
+const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
+                                  bool any_case);
 
 // The last place in [from, to) where three 0xC4 bytes stand whole before to, or nullptr.
 const char* separator_find_last(const char* from, const char* to);

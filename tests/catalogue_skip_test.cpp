@@ -44,7 +44,7 @@ std::string shown(const std::vector<reference_catalogue::match_shown>& matches) 
 
 TEST(catalogue_skip, finds_what_the_plain_reading_finds) {
     work_dir::scoped_dir dir;
-    for (std::uint64_t seed = 1; seed <= 80; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
         dir.write("DEVICE.DOC", c.bytes);
         for (const int number : c.numbers) {
@@ -89,6 +89,10 @@ TEST(catalogue_skip, is_not_fooled_by_traps) {
         {"a rule cut by a piece end does not end the record",
          plain_records +
              record("Device #3", "three", std::string(97, '-') + rule + "the HIT\r\n" + rule),
+         "HIT", 0},
+        {"a rule after a NUL byte does not end the record",
+         plain_records + record("Device #3", "three", "x\r\n" + std::string(1, '\0') + rule) +
+             "Device #8\r\nthe HIT\r\n" + rule,
          "HIT", 0},
         {"a rule read as a name does not end the record",
          plain_records + record("Device #3", rule.substr(0, 3), "the HIT\r\n" + rule), "HIT", 0},

@@ -182,7 +182,7 @@ void check_search(const std::string& bytes, const std::string& text, const std::
 
 TEST(differential, every_screen_is_that_of_the_plain_reading) {
     work_dir::scoped_dir dir;
-    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
         dir.write("DEVICE.DOC", c.bytes);
         const std::string where = "seed " + std::to_string(seed);
