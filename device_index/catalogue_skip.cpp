@@ -66,6 +66,9 @@ const char* between_records(const char* from, const char* limit) {
 }  // namespace
 
 void skip_to_header_line(catalogue_stream* fp) {
+    // Inside a line only its start could be looked at again: looking after every piece of a long
+    // line would cost the rest of the block each time, for nothing.
+    if (fp->pos > 0 && fp->block[fp->pos - 1] != '\n') return;
     const char* from = fp->block + fp->pos;
     const char* to = fp->block + fp->end;
     const char* header = text_or_stray_cr_find(from, to, header_mark, header_mark_length, false);

@@ -101,9 +101,21 @@ void show_match(const record& r) {
 bool text_search(catalogue_stream* fp, const char* search, const char* line, int16_t* ex) {
     char buffer[512] = {};
     record r = {};
+    // Passing over that moved nothing is tried again only after twice as many records as the
+    // last time: a stretch it cannot pass (no rule there surely ends a record) would otherwise be
+    // looked through once for every record in it.
+    int16_t wait = 0, next_wait = 1;
     for (;;) {
         // Records that cannot hold the search text are passed over unread.
-        skip_unmatched_records(fp, search);
+        if (wait > 0) {
+            --wait;
+        } else {
+            const std::size_t before = fp->pos;
+            skip_unmatched_records(fp, search);
+            const bool moved = fp->pos != before;
+            wait = moved ? 0 : next_wait;
+            next_wait = moved ? 1 : static_cast<int16_t>(next_wait < 1024 ? next_wait * 2 : 1024);
+        }
         if (!find_next_header(fp, buffer)) {
             result_panel(" End of file ");
             return false;

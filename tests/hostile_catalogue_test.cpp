@@ -239,6 +239,28 @@ TEST_F(hostile_catalogue, AGigabyteSparseFile) {
     EXPECT_TRUE(titled(" End of file "));
 }
 
+// Text the readers cannot pass over quickly must still cost one read of the file: long lines
+// with the header mark only at their end, and records whose closing rule follows headers, so that
+// no rule surely ends a record. Eight megabytes of each.
+TEST_F(hostile_catalogue, StretchesThatCannotBePassedOverAreReadOnce) {
+    std::string long_lines;
+    while (long_lines.size() < (std::size_t{8} << 20))
+        long_lines += std::string(60000, 'x') + "Device #7\r\n";
+    catalogue(long_lines);
+    ASSERT_EQ(run("8\r"), run_out);
+    EXPECT_TRUE(titled(" Device # not listed! "));
+    std::string records;
+    std::string record = "Device #1\r\n";
+    for (int i = 0; i < 4; ++i) record += "Device #2\r\n";
+    record += "\xC4\xC4\xC4\r\n";
+    while (records.size() < (std::size_t{8} << 20)) records += record;
+    catalogue(records + app_check::record("3", "three", "$3", "zzz"));
+    ASSERT_EQ(run("\rZZZ\r"), run_out);
+    EXPECT_EQ(text(5, 9, 9), "Device #3");
+    ASSERT_EQ(run("\rQQQ\r"), run_out);
+    EXPECT_TRUE(titled(" End of file "));
+}
+
 // Whatever stands in the way of reading DEVICE.DOC gives the message of a missing file.
 void expect_cannot_open(int status, const std::string& err) {
     EXPECT_EQ(status, 1);
