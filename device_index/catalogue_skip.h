@@ -3,11 +3,14 @@
 // looked at, and every read after a move gives the pieces it would have given without it.
 #pragma once
 
+#include <cstdint>
+
 #include "catalogue.h"
 
-// Moves fp over the whole lines of its block before the next line holding "Device #" (over
-// every whole line of the block when none does). For the lookup's scan for a header.
-void skip_to_header_line(catalogue_stream* fp);
+// For the lookup's scan for a header (reads of size 85): moves fp over the whole lines of its
+// block before the next line that holds "Device #" and may carry device_number (over every
+// whole line of the block when none does).
+void skip_to_header_line(catalogue_stream* fp, int16_t device_number);
 
 // For the text search between records (the next read looks for a header, reads of size 100):
 // moves fp over records whose name and description cannot contain search (upper-cased); the

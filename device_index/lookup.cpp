@@ -21,7 +21,7 @@ constexpr int16_t last_row_index = 10;  // description rows 14 to 23
 // "Device #" are passed over unread: they cannot be headers.
 bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
     for (;;) {
-        skip_to_header_line(fp);
+        skip_to_header_line(fp, device_number);
         if (catalogue_gets(buffer, scan_size, fp) == nullptr) return false;
         if (!is_header(buffer)) continue;
         const int16_t number = header_number(buffer);

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -36,12 +39,65 @@ bool is_stray_cr(const char* at, const char* to) {
     return *at == '\r' && (at + 1 == to || at[1] != '\n');
 }
 
+// The candidate places of a stretch, lowest first: hits of the first and last byte (checked
+// whole here) and stray carriage returns (taken as they are). nullptr when none holds.
+const char* first_of(const char* at, unsigned starts, unsigned strays, const char* text,
+                     std::size_t k, bool any_case) {
+    for (unsigned bits = starts | strays; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        if ((strays >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
+    }
+    return nullptr;
+}
+
+#if defined(__x86_64__)
+// The same search 32 bytes at a time, for processors with AVX2; *at is left where it stopped.
+__attribute__((target("avx2"))) const char* find_32(const char** at, const char* to,
+                                                    const char* text, std::size_t k,
+                                                    bool any_case) {
+    const auto fold_first = static_cast<char>(fold_bit(text[0], any_case));
+    const auto fold_last = static_cast<char>(fold_bit(text[k - 1], any_case));
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(text[0] | fold_first));
+    const __m256i last = _mm256_set1_epi8(static_cast<char>(text[k - 1] | fold_last));
+    const __m256i first_fold = _mm256_set1_epi8(fold_first);
+    const __m256i last_fold = _mm256_set1_epi8(fold_last);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const std::size_t reach = (k > 2 ? k - 1 : 1) + 32;  // bytes a step loads from *at
+    const char* p = *at;
+    for (; to - p >= static_cast<std::ptrdiff_t>(reach); p += 32) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k - 1));
+        const __m256i starts =
+            _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(here, first_fold), first),
+                             _mm256_cmpeq_epi8(_mm256_or_si256(tail, last_fold), last));
+        const __m256i strays =
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+        const auto start_bits = static_cast<unsigned>(_mm256_movemask_epi8(starts));
+        const auto stray_bits = static_cast<unsigned>(_mm256_movemask_epi8(strays));
+        if ((start_bits | stray_bits) == 0) continue;
+        if (const char* found = first_of(p, start_bits, stray_bits, text, k, any_case))
+            return found;
+    }
+    *at = p;
+    return nullptr;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+bool wide = has_avx2;
+#endif
+
 }  // namespace
 
 const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
                                   bool any_case) {
     if (k == 0) return nullptr;
     const char* at = from;
+#if defined(__x86_64__)
+    if (wide)
+        if (const char* found = find_32(&at, to, text, k, any_case)) return found;
+#endif
 #if defined(__SSE2__)
     const unsigned char fold_first = fold_bit(text[0], any_case);
     const unsigned char fold_last = fold_bit(text[k - 1], any_case);
@@ -59,13 +115,11 @@ const char* text_or_stray_cr_find(const char* from, const char* to, const char* 
         const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(here, first_fold), first),
                                              _mm_cmpeq_epi8(_mm_or_si128(tail, last_fold), last));
         const __m128i strays = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+        const auto start_bits = static_cast<unsigned>(_mm_movemask_epi8(starts));
         const auto stray_bits = static_cast<unsigned>(_mm_movemask_epi8(strays));
-        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(starts)) | stray_bits;
-        while (bits != 0) {
-            const int i = __builtin_ctz(bits);
-            if ((stray_bits >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
-            bits &= bits - 1;
-        }
+        if ((start_bits | stray_bits) == 0) continue;
+        if (const char* found = first_of(at, start_bits, stray_bits, text, k, any_case))
+            return found;
     }
 #endif
     for (; at < to; ++at) {
@@ -114,4 +168,12 @@ const char* separator_find_last(const char* from, const char* to) {
         end = c;
     }
     return nullptr;
+}
+
+void text_find_allow_wide(bool allowed) {
+#if defined(__x86_64__)
+    wide = allowed && has_avx2;
+#else
+    (void)allowed;
+#endif
 }

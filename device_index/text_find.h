@@ -18,3 +18,7 @@ const char* text_or_stray_cr_find(const char* from, const char* to, const char* 
 
 // The last place in [from, to) where three 0xC4 bytes stand whole before to, or nullptr.
 const char* separator_find_last(const char* from, const char* to);
+
+// Whether text_or_stray_cr_find may go 32 bytes at a time where the processor can (the default);
+// the tests turn it off to check the 16-byte way too.
+void text_find_allow_wide(bool allowed);

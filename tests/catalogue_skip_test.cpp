@@ -24,8 +24,8 @@ public:
         EXPECT_TRUE(catalogue_open_path(&fp_, path));
     }
     bool gets(char* buffer, int n) override { return catalogue_gets(buffer, n, &fp_) != nullptr; }
-    void before_header_scan() override {
-        if (skipping_) skip_to_header_line(&fp_);
+    void before_header_scan(int device_number) override {
+        if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number));
     }
     void between_records(const char* search) override {
         if (skipping_) skip_unmatched_records(&fp_, search);

@@ -106,7 +106,7 @@ lookup_shown lookup(line_source& in, int device_number) {
     char buffer[512] = {};
     lookup_shown shown;
     for (;;) {
-        in.before_header_scan();
+        in.before_header_scan(device_number);
         if (!in.gets(buffer, 85)) return shown;
         if (has(buffer, header_mark) && value_of(buffer + 8) == device_number) break;
     }

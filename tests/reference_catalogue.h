@@ -17,7 +17,7 @@ public:
     // Like fgets: at most n - 1 bytes, stopping after a line feed, zero-terminated; false with
     // buffer untouched when no byte is left.
     virtual bool gets(char* buffer, int n) = 0;
-    virtual void before_header_scan() {}
+    virtual void before_header_scan(int /*device_number*/) {}
     virtual void between_records(const char* /*search*/) {}
 };
 
