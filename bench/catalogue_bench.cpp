@@ -212,8 +212,9 @@ program_run run_program(const std::string& binary, const std::string& folder,
     }
     program_run run;
     std::string seen;
+    // The panel title is in the first frame: the time until it is written, not until quiet.
     while (seen.find("Wexbridge") == std::string::npos && milliseconds_since(start) < 10000)
-        run.first_screen_bytes += drain(master, 50, 100, &seen);
+        run.first_screen_bytes += drain(master, 1, 10000, &seen);
     run.first_screen_ms = milliseconds_since(start);
     run.first_screen_bytes += drain(master, 200, 2000, nullptr);
     if (write(master, "9", 1) != 1) fail("cannot type");
