@@ -84,7 +84,8 @@ __attribute__((target("avx2"))) const char* find_32(const char** at, const char*
     return nullptr;
 }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
+// __builtin_cpu_init first: this runs among the static initialisers, perhaps before libgcc's own.
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 bool wide = has_avx2;
 #endif
 
