@@ -75,7 +75,6 @@ kill -TERM "$(e2e_pid)"
 e2e_expect "status after SIGTERM" 143 "$(e2e_wait_exit)"
 e2e_expect_contains "match screen after SIGTERM" "Continue New Prameter Exit" "$(e2e_row 12)"
 e2e_expect_modes_restored
-kill -INT "$(cat "$e2e_dir/pid")" 2>/dev/null  # long gone: nothing to do
 
 # A burst of resizes in the middle of an edit: afterwards the same screen, the edit goes on.
 start "$examples"
