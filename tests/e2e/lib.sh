@@ -17,9 +17,21 @@ E2E_WORKDIR=$e2e_dir  # where the program runs
 e2e_count=0
 : >"$e2e_log"
 
+# Sanitizer reports go to files here rather than to standard error: the program holds its standard
+# error back during a session, and a report that ends it would be lost with it. Any report fails
+# the test.
+e2e_reports="$e2e_dir/sanitizer"
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$e2e_reports"; fi
+if [ -n "${UBSAN_OPTIONS:-}" ]; then export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$e2e_reports"; fi
+
 e2e_cleanup() {
     e2e_status=$?
     tmux -L "$e2e_server" kill-server 2>/dev/null
+    if ls "$e2e_reports".* >/dev/null 2>&1; then
+        echo "---- sanitizer reports"
+        cat "$e2e_reports".*
+        [ "$e2e_status" -ne 0 ] || e2e_status=1
+    fi
     if [ "$e2e_status" -ne 0 ]; then
         echo "---- log of $(basename "$0")"
         cat "$e2e_log"
