@@ -11,6 +11,7 @@
 #include "catalogue_damage.h"
 #include "conio.h"
 #include "device_index.h"
+#include "panels.h"
 #include "reference_catalogue.h"
 #include "screen.h"
 #include "scripted_backend.h"
@@ -57,18 +58,6 @@ std::vector<console::screen_state> run(const std::string& keys) {
     }
     console::use_backend(nullptr);
     return recorder.shots;
-}
-
-void query_panel() {
-    textcolor(14);
-    textbackground(1);
-    boxt(1, 1, 14, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
-}
-
-void result_panel(const char* title) {
-    textcolor(14);
-    textbackground(0);
-    boxt(1, 0, 14, 1, 1, 12, 80, 24, title);
 }
 
 // The found record as the lookup by number lays it out.
