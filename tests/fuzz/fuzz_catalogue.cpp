@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "fuzz_input.h"
 
 namespace {
 
-struct input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    uint8_t byte() { return at < size ? data[at++] : 0; }
+struct input : fuzz::bytes {
     std::vector<int> list(int most, int lo, int span) {
         std::vector<int> v(static_cast<std::size_t>(byte() % most + 1));
         for (int& x : v) x = lo + byte() % span;

@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "key_decoder.h"
 
 namespace {
 
-struct input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool done() const { return at >= size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
+struct input : fuzz::bytes {
     std::string text(std::size_t most) {
         std::string s;
         for (std::size_t n = byte() % (most + 1); n > 0 && !done(); --n)

@@ -7,19 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_input.h"
 #include "screen.h"
 #include "terminal_render.h"
 
 namespace {
 
-struct input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool done() const { return at >= size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-};
+using input = fuzz::bytes;
 
 void require(bool ok) {
     if (!ok) std::abort();

@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "conio.h"
+#include "fuzz_input.h"
 #include "screen.h"
 #include "scripted_backend.h"
 
 namespace {
 
-// Hands out the fuzzer's bytes one by one; past the end every read gives 0.
-struct input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool done() const { return at >= size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
+struct input : fuzz::bytes {
     // Mostly small signed values around the screen, now and then any 16-bit value.
     int16_t coord() {
         const uint8_t b = byte();

@@ -10,6 +10,7 @@
 
 #include "box.h"
 #include "conio.h"
+#include "fuzz_input.h"
 #include "lightbar.h"
 #include "screen.h"
 #include "scripted_backend.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-struct input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    uint8_t byte() { return at < size ? data[at++] : 0; }
+struct input : fuzz::bytes {
     // A number from lo to hi.
     int pick(int lo, int hi) { return lo + byte() % (hi - lo + 1); }
     std::string text(std::size_t most) {
