@@ -35,6 +35,22 @@ const char* find_plain(const char* from, const char* last_start, const char* tex
     return nullptr;
 }
 
+#if defined(__SSE2__)
+// The first and last byte of the text in every lane, each with the bit that folds its case.
+struct probe_16 {
+    __m128i first, last, first_fold, last_fold;
+};
+
+probe_16 make_probe_16(const char* text, std::size_t k, bool any_case) {
+    const unsigned char fold_first = fold_bit(text[0], any_case);
+    const unsigned char fold_last = fold_bit(text[k - 1], any_case);
+    return {_mm_set1_epi8(static_cast<char>(text[0] | fold_first)),
+            _mm_set1_epi8(static_cast<char>(text[k - 1] | fold_last)),
+            _mm_set1_epi8(static_cast<char>(fold_first)),
+            _mm_set1_epi8(static_cast<char>(fold_last))};
+}
+#endif
+
 bool is_stray_cr(const char* at, const char* to) {
     return *at == '\r' && (at + 1 == to || at[1] != '\n');
 }
@@ -100,12 +116,7 @@ const char* text_or_stray_cr_find(const char* from, const char* to, const char* 
         if (const char* found = find_32(&at, to, text, k, any_case)) return found;
 #endif
 #if defined(__SSE2__)
-    const unsigned char fold_first = fold_bit(text[0], any_case);
-    const unsigned char fold_last = fold_bit(text[k - 1], any_case);
-    const __m128i first = _mm_set1_epi8(static_cast<char>(text[0] | fold_first));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(text[k - 1] | fold_last));
-    const __m128i first_fold = _mm_set1_epi8(static_cast<char>(fold_first));
-    const __m128i last_fold = _mm_set1_epi8(static_cast<char>(fold_last));
+    const probe_16 p = make_probe_16(text, k, any_case);
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const std::size_t reach = (k > 2 ? k - 1 : 1) + 16;  // bytes a step loads from at
@@ -113,8 +124,9 @@ const char* text_or_stray_cr_find(const char* from, const char* to, const char* 
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k - 1));
-        const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(here, first_fold), first),
-                                             _mm_cmpeq_epi8(_mm_or_si128(tail, last_fold), last));
+        const __m128i starts =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(here, p.first_fold), p.first),
+                          _mm_cmpeq_epi8(_mm_or_si128(tail, p.last_fold), p.last));
         const __m128i strays = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
         const auto start_bits = static_cast<unsigned>(_mm_movemask_epi8(starts));
         const auto stray_bits = static_cast<unsigned>(_mm_movemask_epi8(strays));
@@ -136,19 +148,14 @@ const char* text_find(const char* from, const char* to, const char* text, std::s
     const char* last_start = to - k;  // the last place the text fits
     const char* at = from;
 #if defined(__SSE2__)
-    const unsigned char fold_first = fold_bit(text[0], any_case);
-    const unsigned char fold_last = fold_bit(text[k - 1], any_case);
-    const __m128i first = _mm_set1_epi8(static_cast<char>(text[0] | fold_first));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(text[k - 1] | fold_last));
-    const __m128i first_fold = _mm_set1_epi8(static_cast<char>(fold_first));
-    const __m128i last_fold = _mm_set1_epi8(static_cast<char>(fold_last));
+    const probe_16 p = make_probe_16(text, k, any_case);
     for (; at + 16 <= last_start + 1; at += 16) {
         const __m128i a =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first_fold);
-        const __m128i b =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k - 1)), last_fold);
-        unsigned bits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), p.first_fold);
+        const __m128i b = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k - 1)), p.last_fold);
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, p.first), _mm_cmpeq_epi8(b, p.last))));
         while (bits != 0) {
             const char* candidate = at + __builtin_ctz(bits);
             if (same_at(candidate, text, k, any_case)) return candidate;
