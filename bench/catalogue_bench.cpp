@@ -1,5 +1,6 @@
-// The speed and memory benchmark: the real lookup and search on a large generated catalogue
-// against grep on the same file in the same run, and the peak memory of the real program.
+// The speed and memory benchmark: the real lookup and search on large generated catalogues, each
+// against the floor (reading the file once) and against grep and ripgrep in the same run, and the
+// peak memory of the real program.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,7 @@ using clock_type = std::chrono::steady_clock;
 constexpr char separator[4] = {'\xC4', '\xC4', '\xC4', '\0'};
 
 struct settings {
-    long records = 600000;
+    std::vector<long> records;  // one catalogue of each size, in this order
     std::uint64_t seed = 1;
     int runs = 7;
     std::string dir = "bench-data";
@@ -41,16 +43,6 @@ struct settings {
 
 double milliseconds_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-double best_of(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        work();
-        best = std::min(best, milliseconds_since(start));
-    }
-    return best;
 }
 
 // Row `row` of the screen model as bytes.
@@ -96,43 +88,80 @@ std::size_t run_search(const std::string& path, const char* search) {
     return backend.keys_read();
 }
 
-// grep with args on path in the C locale. Its output goes to a file beside the catalogue: with
-// /dev/null as its output GNU grep stops at the first match.
-void run_grep(const std::vector<std::string>& args, const std::string& path) {
-    const std::string output = path + ".grep";
-    std::vector<char*> argv;
-    std::vector<std::string> all = {"grep"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.push_back(path);
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), env.data()) != 0)
-        fail("cannot run grep");
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) fail("grep failed");
+// The floor of every query: one pass of read(2) over the file in 64 KiB blocks, nothing done with
+// the bytes.
+void read_file(const std::string& path) {
+    static char block[64 * 1024];
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open " + path);
+    while (read(fd, block, sizeof block) > 0) {
+    }
+    close(fd);
 }
 
-std::string make_or_reuse_catalogue(const settings& s) {
+// A peer program: its name and its arguments before the file's path.
+struct peer_command {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+std::string shown(const peer_command& peer) {
+    std::string text = peer.program;
+    for (const std::string& a : peer.args)
+        text += a.find_first_of(" #") == std::string::npos ? " " + a : " \"" + a + "\"";
+    return text;
+}
+
+// Where program is installed in /usr/bin or /bin, or empty.
+std::string installed(const std::string& program) {
+    for (const char* dir : {"/usr/bin/", "/bin/"})
+        if (access((dir + program).c_str(), X_OK) == 0) return dir + program;
+    return "";
+}
+
+// Runs the peer on path in the C locale with its output into a pipe that is read to its end, so
+// it writes all it finds (with /dev/null as output GNU grep stops at the first match). Returns
+// its exit status: 0 found, 1 nothing found.
+int run_peer(const peer_command& peer, const std::string& path) {
+    std::vector<std::string> all = {peer.program};
+    all.insert(all.end(), peer.args.begin(), peer.args.end());
+    all.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string env_text[] = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    char* env[] = {env_text[0].data(), env_text[1].data(), nullptr};
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) fail("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid;
+    const int spawned =
+        posix_spawn(&pid, installed(peer.program).c_str(), &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) fail("cannot run " + peer.program);
+    static char chunk[64 * 1024];
+    while (read(out[0], chunk, sizeof chunk) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) fail(shown(peer) + " failed");
+    return WEXITSTATUS(status);
+}
+
+std::string make_or_reuse_catalogue(const settings& s, long records) {
     const std::string folder =
-        s.dir + "/catalogue-" + std::to_string(s.records) + "-" + std::to_string(s.seed);
+        s.dir + "/catalogue-" + std::to_string(records) + "-" + std::to_string(s.seed);
     std::string path = folder + "/DEVICE.DOC";
     std::filesystem::create_directories(folder);
     if (std::filesystem::exists(path) && std::filesystem::exists(path + ".complete")) return path;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) fail("cannot write " + path);
     catalogue_generator::options opt;
-    opt.records = s.records;
+    opt.records = records;
     opt.seed = s.seed;
     const long long written = catalogue_generator::write_catalogue(opt, file);
     if (std::fclose(file) != 0 || written < 0) fail("writing " + path + " failed");
@@ -140,32 +169,155 @@ std::string make_or_reuse_catalogue(const settings& s) {
     return path;
 }
 
-struct work_row {
+// One query: the program's own work and the peers that find the same, with the exit status each
+// peer gives when it does (0 found, 1 nothing).
+struct query {
     std::string work;
-    double ms;
-    std::string peer;
-    double peer_ms;
+    std::function<void()> run;
+    std::vector<peer_command> peers;
+    int peer_status;
 };
 
-// The work and its peer run by turns, so that a change in the machine's load meets both; the
-// best time of each counts.
-work_row measure_pair(int runs, const std::string& work, const std::function<void()>& run_work,
-                      const std::string& peer, const std::function<void()>& run_peer) {
-    work_row row = {work, 1e300, peer, 1e300};
-    for (int i = 0; i < runs; ++i) {
-        row.ms = std::min(row.ms, best_of(1, run_work));
-        row.peer_ms = std::min(row.peer_ms, best_of(1, run_peer));
+// Every time taken of one piece of work, in milliseconds.
+struct timings {
+    std::vector<double> ms;
+    double best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
-    return row;
+};
+
+void time_into(timings& t, const std::function<void()>& work) {
+    const auto start = clock_type::now();
+    work();
+    t.ms.push_back(milliseconds_since(start));
 }
 
-void print_rows(const std::vector<work_row>& rows, double megabytes) {
-    std::printf("%-44s %9s %8s %9s %7s\n", "work", "time ms", "MB/s", "grep ms", "ratio");
-    for (const work_row& r : rows)
-        std::printf("%-44s %9.1f %8.0f %9.1f %6.2fx\n", r.work.c_str(), r.ms,
-                    megabytes / (r.ms / 1000), r.peer_ms, r.ms / r.peer_ms);
-    for (const work_row& r : rows)
-        std::printf("  peer of \"%s\": %s\n", r.work.c_str(), r.peer.c_str());
+// The median over the rounds of a's time over b's in the same round: what a drift in the
+// machine's speed between rounds leaves alone.
+double paired_ratio(const timings& a, const timings& b) {
+    timings ratio;
+    for (std::size_t i = 0; i < a.ms.size(); ++i) ratio.ms.push_back(a.ms[i] / b.ms[i]);
+    return ratio.median();
+}
+
+// text with a to z made A to Z, as the query screen hands a search text on.
+std::string upper(const char* text) {
+    std::string t = text;
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// The queries of one catalogue, with the peers that are installed.
+std::vector<query> queries_for(const std::string& path, bool with_ripgrep) {
+    const int16_t absent = catalogue_generator::absent_number;
+    const int16_t last = static_cast<int16_t>(catalogue_generator::options{}.marker_number);
+    const auto peers = [&](std::vector<std::string> args) {
+        std::vector<peer_command> all = {{"grep", args}};
+        if (with_ripgrep) all.push_back({"rg", args});
+        return all;
+    };
+    const auto device = [](int number) { return "Device #" + std::to_string(number); };
+    const std::string absent_text = upper(catalogue_generator::absent_text);
+    const std::string marker_text = upper(catalogue_generator::marker_text);
+    return {
+        {"lookup of a number no header carries", [=] { run_lookup(path, absent); },
+         peers({"-w", "-A12", "-F", device(absent)}), 1},
+        {"lookup of the last record", [=] { run_lookup(path, last); },
+         peers({"-w", "-A12", "-F", device(last)}), 0},
+        {"search for a text that occurs nowhere", [=] { run_search(path, absent_text.c_str()); },
+         peers({"-c", "-i", "-F", catalogue_generator::absent_text}), 1},
+        {"search for a text only the last record has",
+         [=] { run_search(path, marker_text.c_str()); },
+         peers({"-i", "-A12", "-F", catalogue_generator::marker_text}), 0},
+    };
+}
+
+// The real lookup and search find what the catalogue holds, and so does every peer.
+void check_answers(const std::string& path, const std::vector<query>& queries) {
+    const int16_t last = static_cast<int16_t>(catalogue_generator::options{}.marker_number);
+    run_lookup(path, catalogue_generator::absent_number);
+    expect_row(12, " Device # not listed! ", "lookup of an absent number");
+    run_lookup(path, last);
+    expect_row(9, ("Device #" + std::to_string(last) + ".").c_str(), "lookup of the last record");
+    if (run_search(path, upper(catalogue_generator::absent_text).c_str()) != 0)
+        fail("the absent text was found");
+    expect_row(12, " End of file ", "search for an absent text");
+    if (const std::size_t matches =
+            run_search(path, upper(catalogue_generator::marker_text).c_str());
+        matches != 1)
+        fail("the marker text was shown " + std::to_string(matches) + " times, not once");
+    for (const query& q : queries)
+        for (const peer_command& peer : q.peers)
+            if (run_peer(peer, path) != q.peer_status)
+                fail(shown(peer) + (q.peer_status == 0 ? " found nothing" : " found something"));
+}
+
+// The times of one query's work and of each of its peers.
+struct query_timings {
+    timings work;
+    std::vector<timings> peers;
+};
+
+// Measures the floor and every query by turns, round after round, so that a change in the
+// machine's load meets all of them alike.
+timings measure(int runs, const std::string& path, const std::vector<query>& queries,
+                std::vector<query_timings>& times) {
+    timings floor;
+    times.assign(queries.size(), {});
+    for (std::size_t q = 0; q < queries.size(); ++q) times[q].peers.resize(queries[q].peers.size());
+    for (int round = 0; round < runs; ++round) {
+        time_into(floor, [&] { read_file(path); });
+        for (std::size_t q = 0; q < queries.size(); ++q) {
+            time_into(times[q].work, queries[q].run);
+            for (std::size_t p = 0; p < queries[q].peers.size(); ++p)
+                time_into(times[q].peers[p], [&] { run_peer(queries[q].peers[p], path); });
+        }
+    }
+    return floor;
+}
+
+void print_table(const std::vector<query>& queries, const std::vector<query_timings>& times,
+                 const timings& floor, double megabytes, bool with_ripgrep) {
+    std::printf(
+        "floor: read(2) of the file in 64 KiB blocks  best %.1f ms (%.0f MB/s), median %.1f\n\n",
+        floor.best(), megabytes / (floor.best() / 1000), floor.median());
+    std::printf("%-44s %8s %7s %7s %8s %8s %7s\n", "work", "best ms", "x floor", "median",
+                "grep ms", "rg ms", "x peer");
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        const query_timings& t = times[q];
+        double best_peer = 1e300;
+        for (const timings& p : t.peers) best_peer = std::min(best_peer, p.best());
+        char rg[16] = "-";
+        if (with_ripgrep) std::snprintf(rg, sizeof rg, "%.1f", t.peers[1].best());
+        std::printf("%-44s %8.1f %6.2fx %6.2fx %8.1f %8s %6.2fx\n", queries[q].work.c_str(),
+                    t.work.best(), t.work.best() / floor.best(), paired_ratio(t.work, floor),
+                    t.peers[0].best(), rg, t.work.best() / best_peer);
+    }
+    std::printf(
+        "(x floor: best over best floor; median: of each round's ratio to its floor;\n"
+        " x peer: best over the best peer's best)\n");
+    for (const query& q : queries)
+        for (const peer_command& peer : q.peers)
+            std::printf("  peer of \"%s\": LC_ALL=C %s\n", q.work.c_str(), shown(peer).c_str());
+    if (!with_ripgrep) std::printf("  ripgrep (rg) is not installed: its peers are skipped\n");
+}
+
+// Generates (or finds) the catalogue of that many records and measures every query on it.
+std::string bench_catalogue(const settings& s, long records, bool with_ripgrep) {
+    const std::string path = make_or_reuse_catalogue(s, records);
+    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    const std::vector<query> queries = queries_for(path, with_ripgrep);
+    read_file(path);  // warms the page cache
+    check_answers(path, queries);
+    std::printf("\ncatalogue %s: %ld records, %.1f MB; %d rounds by turns, page cache warm\n",
+                path.c_str(), records + 1, megabytes, s.runs);
+    std::vector<query_timings> times;
+    const timings floor = measure(s.runs, path, queries, times);
+    print_table(queries, times, floor, megabytes, with_ripgrep);
+    return path;
 }
 
 // The real program in a pseudo-terminal of 80x25: its peak memory and what its terminal costs.
@@ -237,7 +389,7 @@ program_run run_program(const std::string& binary, const std::string& folder,
     return run;
 }
 
-void report_program(const settings& s, const std::string& big) {
+void report_program(const settings& s, const std::vector<std::string>& catalogues) {
     if (s.binary.empty()) return;
     std::string sample_folder = s.dir + "/sample";
     std::filesystem::create_directories(sample_folder);
@@ -258,15 +410,18 @@ void report_program(const settings& s, const std::string& big) {
     // number asks for a text, the absent text is searched, and E leaves.
     const std::string keys = std::string("99\rN\r") + catalogue_generator::absent_text + "\rE";
     const program_run small_run = run_program(s.binary, sample_folder, keys, {});
-    const std::string big_folder = std::filesystem::path(big).parent_path().string();
-    const program_run big_run = run_program(s.binary, big_folder, keys, {"Device #999."});
     std::printf(
         "\npeak resident memory of the program %s in an 80x25 pseudo-terminal\n"
         "(a lookup of the last record, then a search for a text that occurs nowhere):\n",
         std::filesystem::path(s.binary).filename().c_str());
-    std::printf(
-        "  sample catalogue %8ld KiB\n  large catalogue  %8ld KiB\n  difference       %8ld KiB\n",
-        small_run.peak_kib, big_run.peak_kib, big_run.peak_kib - small_run.peak_kib);
+    std::printf("  sample catalogue %17s %8ld KiB\n", "", small_run.peak_kib);
+    for (const std::string& big : catalogues) {
+        const std::string big_folder = std::filesystem::path(big).parent_path().string();
+        const program_run big_run = run_program(s.binary, big_folder, keys, {"Device #999."});
+        std::printf("  catalogue of %7.1f MB %8ld KiB (%+ld KiB)\n",
+                    static_cast<double>(std::filesystem::file_size(big)) / 1e6, big_run.peak_kib,
+                    big_run.peak_kib - small_run.peak_kib);
+    }
     std::printf(
         "terminal: first screen after %.1f ms (%ld bytes written); one typed character: %ld "
         "bytes\n",
@@ -279,7 +434,7 @@ settings parse(int argc, char** argv) {
         const std::string key = argv[i];
         const char* value = argv[i + 1];
         if (key == "--records")
-            s.records = std::strtol(value, nullptr, 10);
+            s.records.push_back(std::strtol(value, nullptr, 10));
         else if (key == "--seed")
             s.seed = std::strtoull(value, nullptr, 10);
         else if (key == "--runs")
@@ -293,6 +448,8 @@ settings parse(int argc, char** argv) {
         else
             fail("unknown option " + key);
     }
+    if (s.records.empty()) s.records.push_back(600000);
+    if (s.runs < 1) fail("--runs takes a positive count");
     return s;
 }
 
@@ -300,54 +457,10 @@ settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const settings s = parse(argc, argv);
-    const std::string path = make_or_reuse_catalogue(s);
-    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("catalogue %s: %ld records, %.1f MB; best of %d runs, page cache warm\n\n",
-                std::filesystem::path(path).filename().c_str(), s.records + 1, megabytes, s.runs);
-    const int16_t absent = catalogue_generator::absent_number;
-    const int16_t last = static_cast<int16_t>(catalogue_generator::options{}.marker_number);
-    std::string absent_search = catalogue_generator::absent_text;
-    std::string marker_search = catalogue_generator::marker_text;
-    for (std::string* t : {&absent_search, &marker_search})
-        for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-
-    run_grep({"-c", "-F", "Device #"}, path);  // warms the page cache
-    run_lookup(path, absent);
-    expect_row(12, " Device # not listed! ", "lookup of an absent number");
-    run_lookup(path, last);
-    expect_row(9, ("Device #" + std::to_string(last) + ".").c_str(), "lookup of the last record");
-    if (run_search(path, absent_search.c_str()) != 0) fail("the absent text was found");
-    expect_row(12, " End of file ", "search for an absent text");
-    if (const std::size_t shown = run_search(path, marker_search.c_str()); shown != 1)
-        fail("the marker text was shown " + std::to_string(shown) + " times, not once");
-
-    const std::vector<std::string> header_peer = {"-c", "-F", "Device #"};
-    const std::vector<std::string> absent_peer = {"-c", "-i", "-F",
-                                                  catalogue_generator::absent_text};
-    const std::vector<std::string> marker_peer = {"-c", "-i", "-F",
-                                                  catalogue_generator::marker_text};
-    const std::string header_name = "LC_ALL=C grep -c -F \"Device #\"";
-    const std::string absent_name =
-        std::string("LC_ALL=C grep -c -i -F \"") + catalogue_generator::absent_text + "\"";
-    const std::string marker_name =
-        std::string("LC_ALL=C grep -c -i -F \"") + catalogue_generator::marker_text + "\"";
-    const std::vector<work_row> rows = {
-        measure_pair(
-            s.runs, "lookup of a number no header carries", [&] { run_lookup(path, absent); },
-            header_name, [&] { run_grep(header_peer, path); }),
-        measure_pair(
-            s.runs, "lookup of the last record", [&] { run_lookup(path, last); }, header_name,
-            [&] { run_grep(header_peer, path); }),
-        measure_pair(
-            s.runs, "search for a text that occurs nowhere",
-            [&] { run_search(path, absent_search.c_str()); }, absent_name,
-            [&] { run_grep(absent_peer, path); }),
-        measure_pair(
-            s.runs, "search for a text only the last record has",
-            [&] { run_search(path, marker_search.c_str()); }, marker_name,
-            [&] { run_grep(marker_peer, path); }),
-    };
-    print_rows(rows, megabytes);
-    report_program(s, path);
+    const bool with_ripgrep = !installed("rg").empty();
+    std::vector<std::string> catalogues;
+    for (const long records : s.records)
+        catalogues.push_back(bench_catalogue(s, records, with_ripgrep));
+    report_program(s, catalogues);
     return 0;
 }
