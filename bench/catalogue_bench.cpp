@@ -307,7 +307,7 @@ void print_table(const std::vector<query>& queries, const std::vector<query_timi
 
 // Generates (or finds) the catalogue of that many records and measures every query on it.
 std::string bench_catalogue(const settings& s, long records, bool with_ripgrep) {
-    const std::string path = make_or_reuse_catalogue(s, records);
+    std::string path = make_or_reuse_catalogue(s, records);
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const std::vector<query> queries = queries_for(path, with_ripgrep);
     read_file(path);  // warms the page cache
