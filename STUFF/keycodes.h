@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "scan_codes.h"
+
 namespace stuff {
 
 struct scan_key {
@@ -11,19 +13,19 @@ struct scan_key {
 };
 
 inline constexpr scan_key key_table[] = {
-    {0x48, 1},   // Up
-    {0x50, 2},   // Down
-    {0x4B, 3},   // Left
-    {0x4D, 4},   // Right
-    {0x51, 5},   // Page Down
-    {0x49, 6},   // Page Up
-    {0x3B, 13},  // F1
-    {0x3C, 14},  // F2
-    {0x3E, 15},  // F4
-    {0x3D, 68},  // F3
+    {console::scan::up, 1},         // Up
+    {console::scan::down, 2},       // Down
+    {console::scan::left, 3},       // Left
+    {console::scan::right, 4},      // Right
+    {console::scan::page_down, 5},  // Page Down
+    {console::scan::page_up, 6},    // Page Up
+    {console::scan::f1, 13},        // F1
+    {console::scan::f2, 14},        // F2
+    {console::scan::f4, 15},        // F4
+    {console::scan::f3, 68},        // F3
 };
 
-inline constexpr unsigned char scan_delete = 0x53;
+inline constexpr unsigned char scan_delete = console::scan::del;
 inline constexpr int16_t code_enter = 12;
 inline constexpr int16_t code_left = 3;
 inline constexpr int16_t code_right = 4;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "scan_codes.h"
 
 namespace console {
 
@@ -25,17 +26,17 @@ struct key_binding {
 
 // The one table from terminal keys to the console's keys.
 inline constexpr key_binding key_bindings[] = {
-    {"kcuu1", {"\x1b[A", "\x1bOA"}, {0, 0x48}},
-    {"kcud1", {"\x1b[B", "\x1bOB"}, {0, 0x50}},
-    {"kcub1", {"\x1b[D", "\x1bOD"}, {0, 0x4B}},
-    {"kcuf1", {"\x1b[C", "\x1bOC"}, {0, 0x4D}},
-    {"knp", {"\x1b[6~"}, {0, 0x51}},
-    {"kpp", {"\x1b[5~"}, {0, 0x49}},
-    {"kdch1", {"\x1b[3~"}, {0, 0x53}},
-    {"kf1", {"\x1bOP", "\x1b[11~", "\x1b[[A"}, {0, 0x3B}},
-    {"kf2", {"\x1bOQ", "\x1b[12~", "\x1b[[B"}, {0, 0x3C}},
-    {"kf3", {"\x1bOR", "\x1b[13~", "\x1b[[C"}, {0, 0x3D}},
-    {"kf4", {"\x1bOS", "\x1b[14~", "\x1b[[D"}, {0, 0x3E}},
+    {"kcuu1", {"\x1b[A", "\x1bOA"}, {0, scan::up}},
+    {"kcud1", {"\x1b[B", "\x1bOB"}, {0, scan::down}},
+    {"kcub1", {"\x1b[D", "\x1bOD"}, {0, scan::left}},
+    {"kcuf1", {"\x1b[C", "\x1bOC"}, {0, scan::right}},
+    {"knp", {"\x1b[6~"}, {0, scan::page_down}},
+    {"kpp", {"\x1b[5~"}, {0, scan::page_up}},
+    {"kdch1", {"\x1b[3~"}, {0, scan::del}},
+    {"kf1", {"\x1bOP", "\x1b[11~", "\x1b[[A"}, {0, scan::f1}},
+    {"kf2", {"\x1bOQ", "\x1b[12~", "\x1b[[B"}, {0, scan::f2}},
+    {"kf3", {"\x1bOR", "\x1b[13~", "\x1b[[C"}, {0, scan::f3}},
+    {"kf4", {"\x1bOS", "\x1b[14~", "\x1b[[D"}, {0, scan::f4}},
     {"kbs", {"\x7f", "\b"}, {8, 0}},
     {"kent", {"\r", "\n", "\x1bOM"}, {13, 0}},
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "scan_codes.h"
 
 namespace console {
 
@@ -46,17 +47,21 @@ private:
 
 // Key script pieces for the cursor and function keys.
 namespace keys {
-inline constexpr std::string_view up{"\0\x48", 2};
-inline constexpr std::string_view down{"\0\x50", 2};
-inline constexpr std::string_view left{"\0\x4B", 2};
-inline constexpr std::string_view right{"\0\x4D", 2};
-inline constexpr std::string_view page_down{"\0\x51", 2};
-inline constexpr std::string_view page_up{"\0\x49", 2};
-inline constexpr std::string_view del{"\0\x53", 2};
-inline constexpr std::string_view f1{"\0\x3B", 2};
-inline constexpr std::string_view f2{"\0\x3C", 2};
-inline constexpr std::string_view f3{"\0\x3D", 2};
-inline constexpr std::string_view f4{"\0\x3E", 2};
+// A cursor or function key as getch delivers it: 0, then the scan code.
+template <unsigned char scan_code>
+inline constexpr char cursor_key[] = {0, static_cast<char>(scan_code)};
+
+inline constexpr std::string_view up{cursor_key<scan::up>, 2};
+inline constexpr std::string_view down{cursor_key<scan::down>, 2};
+inline constexpr std::string_view left{cursor_key<scan::left>, 2};
+inline constexpr std::string_view right{cursor_key<scan::right>, 2};
+inline constexpr std::string_view page_down{cursor_key<scan::page_down>, 2};
+inline constexpr std::string_view page_up{cursor_key<scan::page_up>, 2};
+inline constexpr std::string_view del{cursor_key<scan::del>, 2};
+inline constexpr std::string_view f1{cursor_key<scan::f1>, 2};
+inline constexpr std::string_view f2{cursor_key<scan::f2>, 2};
+inline constexpr std::string_view f3{cursor_key<scan::f3>, 2};
+inline constexpr std::string_view f4{cursor_key<scan::f4>, 2};
 inline constexpr std::string_view enter{"\r"};
 inline constexpr std::string_view esc{"\x1B"};
 inline constexpr std::string_view backspace{"\b"};

@@ -2,32 +2,13 @@
 // only the cells that changed since the last frame written.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "screen.h"
+#include "terminfo.h"
 
 namespace console {
-
-// What the renderer writes to a terminal, as ready strings; empty where the terminal lacks it.
-struct terminal_caps {
-    std::function<std::string(int row, int col)> cursor_to;  // 0-based
-    std::function<std::string(int colour)> foreground;
-    std::function<std::string(int colour)> background;
-    int colours = 0;
-    std::string reset, clear, bold, blink, reverse;
-    std::string hide_cursor, show_cursor;
-    std::string acs_on, acs_off, acs_pairs;
-    std::string keypad_on, keypad_off, alert;  // alert: the bell
-    bool auto_margin = false;                  // writing the last column wraps ...
-    bool late_wrap = true;                     // ... but only when the next character comes
-};
-
-// Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo. Fails with a
-// one-line reason when the type is unknown or cannot address the cursor. Defined by the
-// terminal backend, the one place that reads terminfo.
-bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reason);
 
 enum class charset { utf8, ascii };
 

@@ -1,0 +1,248 @@
+// The terminal session: raw modes in and out, the held standard error, and the signal handlers,
+// which only write what was prepared for them and restore the terminal's modes.
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace console {
+
+namespace {
+
+// Signals that end the program: the terminal is given back and the signal raised again.
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t retake = 0;
+
+// Everything the signal handlers need, prepared in advance so they only write and restore.
+struct prepared_state {
+    bool active = false;
+    termios saved{};
+    termios raw{};
+    int real_stderr = -1;
+    int held_stderr = -1;
+    int wake_read = -1, wake_write = -1;
+    char give_back[512] = {};
+    std::size_t give_back_size = 0;
+};
+prepared_state prepared;
+
+// Copies what the program wrote to standard error during the session to the real one.
+void replay_stderr() {
+    if (prepared.held_stderr < 0) return;
+    ::dup2(prepared.real_stderr, STDERR_FILENO);
+    ::lseek(prepared.held_stderr, 0, SEEK_SET);
+    char chunk[512];
+    ssize_t n;
+    while ((n = ::read(prepared.held_stderr, chunk, sizeof chunk)) > 0)
+        if (!write_all(STDERR_FILENO, chunk, static_cast<std::size_t>(n))) break;
+    ::close(prepared.held_stderr);
+    ::close(prepared.real_stderr);
+    prepared.held_stderr = prepared.real_stderr = -1;
+}
+
+// Gives the terminal back; safe in a signal handler.
+void give_back_terminal() {
+    write_all(STDOUT_FILENO, prepared.give_back, prepared.give_back_size);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &prepared.saved);
+}
+
+void set_handler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(sig, &action, nullptr);
+}
+
+void on_ending_signal(int sig) {
+    if (prepared.active) {
+        prepared.active = false;
+        give_back_terminal();
+        replay_stderr();
+    }
+    std::raise(sig);  // the handler was reset, so this ends the program once it returns
+}
+
+void wake_up() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(prepared.wake_write, &byte, 1);
+}
+
+void on_resize(int) {
+    resized = 1;
+    wake_up();
+}
+
+void on_continue(int) {
+    retake = 1;
+    wake_up();
+}
+
+// Ctrl-Z: the terminal is given back while the program is stopped.
+void on_stop(int) {
+    const int saved_errno = errno;
+    if (prepared.active) give_back_terminal();
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    std::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
+    set_handler(SIGTSTP, on_stop, 0);
+    errno = saved_errno;
+}
+
+// A signal the program was started with ignored (as under nohup) stays ignored.
+bool ignored(int sig) {
+    struct sigaction now {};
+    return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+void install_signal_handlers() {
+    for (int sig : ending_signals)
+        if (!ignored(sig)) set_handler(sig, on_ending_signal, SA_RESETHAND);
+    set_handler(SIGTSTP, on_stop, 0);
+    set_handler(SIGCONT, on_continue, SA_RESTART);
+    set_handler(SIGWINCH, on_resize, SA_RESTART);
+}
+
+void restore_signal_handlers() {
+    for (int sig : ending_signals)
+        if (!ignored(sig)) set_handler(sig, SIG_DFL, 0);
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) set_handler(sig, SIG_DFL, 0);
+}
+
+termios raw_modes(const termios& saved) {
+    termios raw = saved;
+    // Keys arrive one by one, unechoed; Ctrl-C and Ctrl-Z still signal.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | INPCK);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+// Sends standard error to an anonymous file until the terminal is given back.
+void hold_stderr() {
+    std::FILE* held = std::tmpfile();
+    if (!held) return;
+    prepared.real_stderr = ::dup(STDERR_FILENO);
+    prepared.held_stderr = ::dup(fileno(held));
+    std::fclose(held);
+    if (prepared.real_stderr < 0 || prepared.held_stderr < 0) return;
+    ::dup2(prepared.held_stderr, STDERR_FILENO);
+}
+
+bool make_wake_pipe() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    for (int fd : fds) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    prepared.wake_read = fds[0];
+    prepared.wake_write = fds[1];
+    return true;
+}
+
+}  // namespace
+
+bool write_all(int fd, const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, text, size);
+        if (n > 0) {
+            text += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool open_session(std::string& reason) {
+    if (::tcgetattr(STDIN_FILENO, &prepared.saved) != 0) {
+        reason = "the terminal's modes cannot be read";
+        return false;
+    }
+    if (prepared.wake_read < 0 && !make_wake_pipe()) {
+        reason = "no pipe for signals";
+        return false;
+    }
+    prepared.raw = raw_modes(prepared.saved);
+    return true;
+}
+
+void begin_session() {
+    hold_stderr();
+    install_signal_handlers();
+    prepared.active = true;
+    set_raw_modes();
+}
+
+void end_session() {
+    if (!prepared.active) return;
+    signals_held held;
+    prepared.active = false;
+    give_back_terminal();
+    restore_signal_handlers();
+    replay_stderr();
+}
+
+bool in_session() { return prepared.active; }
+
+void set_give_back(std::string_view text) {
+    const std::size_t n = std::min(text.size(), sizeof prepared.give_back);
+    std::memcpy(prepared.give_back, text.data(), n);
+    prepared.give_back_size = n;
+}
+
+void set_raw_modes() { ::tcsetattr(STDIN_FILENO, TCSADRAIN, &prepared.raw); }
+
+session_events take_events() {
+    // Each flag is cleared only once seen set, so a signal between the two is never lost.
+    session_events e;
+    if (resized) {
+        resized = 0;
+        e.resized = true;
+    }
+    if (retake) {
+        retake = 0;
+        e.retake = true;
+    }
+    return e;
+}
+
+int wake_fd() { return prepared.wake_read; }
+
+void drain_wake() {
+    char drain[64];
+    while (::read(prepared.wake_read, drain, sizeof drain) > 0) {
+    }
+}
+
+signals_held::signals_held() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
+        sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+signals_held::~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+}  // namespace console

@@ -1,0 +1,54 @@
+// The terminal session: the tty's modes, the signals that concern the terminal and the standard
+// error held back while the terminal is taken; the terminal is given back on every way out.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Reads the terminal's modes and makes the pipe that signals wake the backend through. False,
+// with a one-line reason, when either cannot be had.
+bool open_session(std::string& reason);
+// Takes the terminal: standard error held back, the signal handlers set, raw modes on.
+void begin_session();
+// Gives the terminal back by writing text and restoring its modes, restores the handlers and
+// writes out the held standard error. Does nothing outside a session.
+void end_session();
+bool in_session();
+
+// What gives the terminal back, written by end_session and by the handlers of the signals that
+// end or stop the program; kept in a fixed buffer, so text is cut at its size.
+void set_give_back(std::string_view text);
+// Raw modes on again, after the terminal was given back for a stop.
+void set_raw_modes();
+
+// What the signals asked for since the last call: the size to be read again, the terminal to
+// be taken again (after a stop, or where the stop did not happen).
+struct session_events {
+    bool resized = false;
+    bool retake = false;
+};
+session_events take_events();
+// Readable when a signal arrived, until drain_wake.
+int wake_fd();
+void drain_wake();
+
+// Writes all of text, retrying after interruptions; false when the terminal is gone.
+bool write_all(int fd, const char* text, std::size_t size);
+
+// Holds back the signals whose handlers write to the terminal while a frame is written.
+class signals_held {
+public:
+    signals_held();
+    ~signals_held();
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+}  // namespace console
