@@ -138,8 +138,8 @@ string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_dir_pattern "${PROJE
 set(CPACK_SOURCE_IGNORE_FILES "^${source_dir_pattern}/build/" "^${source_dir_pattern}/build-[^/]*/"
     "/\\.git$" "/\\.git/" "\\.swp$" "~$" "/crash-[^/]*$")
 
-# Archives dated by the release's commit, not by the time they are made (cmake/cpack_dates.cmake).
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_dates.cmake)
+# Archives dated by the release's commit, not by the time they are made (cmake/release_date.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release_date.cmake)
 set(CPACK_DEVICE_INDEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_DEVICE_INDEX_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 include(CPack)
@@ -148,7 +148,7 @@ include(CPack)
 # where there is one, and SHA256SUMS, in build/<preset>/dist.
 add_custom_target(release_folder
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
-            -DFOLDER=${PROJECT_BINARY_DIR}/dist -DDEB=${CPACK_DEBIAN_FILE_NAME}
+            -DFOLDER=${PROJECT_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DDEB=${CPACK_DEBIAN_FILE_NAME}
             -DTARBALL=${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz
             -P ${PROJECT_SOURCE_DIR}/cmake/release_folder.cmake
     COMMENT "Gathering the release"

@@ -1,7 +1,9 @@
-# Read by cpack for every package it makes: dates every file in the archives by the release's
-# commit, so making the same commit twice gives the same bytes. A SOURCE_DATE_EPOCH given from
-# outside is kept; outside a git checkout (a build from the source tarball) the date of the newest
-# release in CHANGELOG.md stands in.
+# Sets SOURCE_DATE_EPOCH to the time of the release's commit, so that making the same commit twice
+# gives the same bytes: cpack reads this file for every package it makes (the files in the archives
+# are dated so), and the release folder's script includes it before it builds the Windows zip.
+# Needs CPACK_DEVICE_INDEX_SOURCE_DIR and CPACK_DEVICE_INDEX_CHANGELOG. A SOURCE_DATE_EPOCH given
+# from outside is kept; outside a git checkout (a build from the source tarball) the date of the
+# newest release in CHANGELOG.md stands in.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch "")
     execute_process(COMMAND git -C ${CPACK_DEVICE_INDEX_SOURCE_DIR} rev-parse --show-toplevel
@@ -15,7 +17,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
         file(STRINGS ${CPACK_DEVICE_INDEX_CHANGELOG} release REGEX "^## [0-9.]+ \\([0-9-]+\\)$"
              LIMIT_COUNT 1)
         if(NOT release MATCHES "\\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
-            message(FATAL_ERROR "cpack_dates.cmake: no release date in ${CPACK_DEVICE_INDEX_CHANGELOG}")
+            message(FATAL_ERROR "release_date.cmake: no release date in ${CPACK_DEVICE_INDEX_CHANGELOG}")
         endif()
         # Days since 1970-01-01 of a Gregorian date (Howard Hinnant's days_from_civil).
         math(EXPR year "${CMAKE_MATCH_1}")
