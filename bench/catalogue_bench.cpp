@@ -23,6 +23,7 @@
 #include "catalogue.h"
 #include "catalogue_generator.h"
 #include "lookup.h"
+#include "record_format.h"
 #include "screen.h"
 #include "scripted_backend.h"
 #include "search.h"
@@ -30,7 +31,7 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-constexpr char separator[4] = {'\xC4', '\xC4', '\xC4', '\0'};
+constexpr const char* separator = record_format::separator_pattern;
 
 struct settings {
     std::vector<long> records;  // one catalogue of each size, in this order

@@ -1,5 +1,6 @@
 // The catalogue stream: whole blocks are read with read(2) and cut at the first 0x1A once; a line
-// read is a memchr and a memcpy, and only the piece read is cleaned of carriage returns.
+// read is a memchr and a memcpy, and only the piece read is cleaned of carriage returns. This is
+// the one file that moves the read position.
 #include "catalogue.h"
 
 #include <dirent.h>
@@ -10,51 +11,13 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "byte_scan.h"
 
 namespace {
 
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 constexpr char end_of_file_mark = 0x1A;
-
-// Drops every carriage return of the n bytes at text; returns how many bytes remain. Sixteen
-// bytes at a time where there is SSE2: a stretch with at most one carriage return (the usual
-// line end) is closed up by a shift without a branch; only one with more goes byte by byte.
-std::size_t drop_carriage_returns(char* text, std::size_t n) {
-    char* out = text;
-    const char* in = text;
-    const char* stop = text + n;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    for (; stop - in >= 16; in += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-        if ((found & (found - 1)) != 0) {
-            for (int i = 0; i < 16; ++i) {
-                *out = in[i];
-                out += in[i] != '\r';
-            }
-            continue;
-        }
-        // The bytes after the gap move down one; with no carriage return the gap is past the end.
-        const int gap = __builtin_ctz(found | 0x10000u);
-        const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(gap)), places);
-        const __m128i closed = _mm_or_si128(_mm_and_si128(before, bytes),
-                                            _mm_andnot_si128(before, _mm_srli_si128(bytes, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), closed);
-        out += 16 - static_cast<int>(found != 0);
-    }
-#endif
-    for (; in < stop; ++in) {
-        *out = *in;
-        out += *in != '\r';
-    }
-    return static_cast<std::size_t>(out - text);
-}
 
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
@@ -189,4 +152,16 @@ void catalogue_close(catalogue_stream* fp) {
     fp->fd = -1;
     fp->drained = true;
     fp->pos = fp->end = 0;
+}
+
+catalogue_unread catalogue_peek(const catalogue_stream* fp) {
+    const char* at = fp->block + fp->pos;
+    return {at, fp->block + fp->end, fp->pos == 0 || at[-1] == '\n'};
+}
+
+bool catalogue_pass_to(catalogue_stream* fp, const char* to) {
+    const char* at = fp->block + fp->pos;
+    if (to <= at || to > fp->block + fp->end || to[-1] != '\n') return false;
+    fp->pos = static_cast<std::size_t>(to - fp->block);
+    return true;
 }

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 
-// An open catalogue: a file descriptor and one block of the file, nothing more.
+// An open catalogue: a file descriptor and one block of the file, nothing more. Its insides are
+// the reader's own: every other file looks at the block through catalogue_peek and moves on
+// through catalogue_pass_to.
 struct catalogue_stream {
     static constexpr std::size_t block_size = std::size_t{64} * 1024;
     int fd = -1;
@@ -41,6 +43,20 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp);
 // Reads a line of a record like catalogue_gets, but at the end of the file empties buffer (when
 // n >= 1), so that a record line that was never read shows as empty rather than as an earlier one.
 char* record_line(char* buffer, int n, catalogue_stream* fp);
+
+// The unread text of the block, [from, to), carriage returns still in it, and whether from starts
+// a line (it follows a line feed, or starts the block and with it the next read's piece). Empty
+// when nothing is buffered.
+struct catalogue_unread {
+    const char* from;
+    const char* to;
+    bool at_line_start;
+};
+catalogue_unread catalogue_peek(const catalogue_stream* fp);
+
+// Passes over the unread text up to `to`, which must lie in it, after where fp stands, just
+// after a line feed. Returns true when fp moved; any other point is refused and fp stays.
+bool catalogue_pass_to(catalogue_stream* fp, const char* to);
 
 // Closes the stream; closing a closed stream does nothing.
 void catalogue_close(catalogue_stream* fp);

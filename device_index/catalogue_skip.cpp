@@ -1,24 +1,35 @@
-// A header can only be read from a line that holds "Device #" (and a one-piece header line with
-// another number is of no use to the lookup either), and a record can only match when
-// its text holds the search text in some case, so text without either is passed over by line.
+// A header can only be read from a line that holds the header mark (and a one-piece header line
+// with another number is of no use to the lookup either), and a record can only match when its
+// text holds the search text in some case, so text without either is passed over by line.
 // A carriage return inside a line (not just before its line feed) stops the pass-over too, since
 // dropping it may join the halves of either.
 // After a passed-over stretch the search must again be between records: that is certain just
-// after a one-piece separator line none of whose four one-piece forerunners is a header.
+// after a one-piece separator line none of whose one-piece forerunners among a record's fixed
+// lines is a header.
 #include "catalogue_skip.h"
 
 #include <cstring>
 
+#include "byte_scan.h"
 #include "lines.h"
-#include "text_find.h"
+#include "record_format.h"
 
 namespace {
 
-constexpr char header_mark[] = "Device #";
-constexpr std::size_t header_mark_length = sizeof header_mark - 1;
-constexpr std::ptrdiff_t longest_piece = 99;    // the search reads with size 100
-constexpr std::size_t longest_scan_piece = 84;  // the lookup's scan reads with size 85
-constexpr int fixed_lines = 4;                  // name, price, first description, the unshown line
+using record_format::header_mark;
+using record_format::header_mark_length;
+// The longest one-piece line of the search's reads and of the lookup's scan, line feed included.
+constexpr std::ptrdiff_t longest_piece = record_format::line_read_size - 1;
+constexpr std::size_t longest_scan_piece = record_format::scan_read_size - 1;
+// Both marks are found inside one line of the block: neither may hold a line end.
+constexpr bool within_a_line(const char* mark) {
+    for (; *mark != '\0'; ++mark)
+        if (*mark == '\n' || *mark == '\r') return false;
+    return true;
+}
+static_assert(within_a_line(header_mark), "the header mark lies within one line");
+static_assert(within_a_line(record_format::separator_pattern),
+              "the separator pattern lies within one line");
 
 // The start of the line holding at: just after the last line feed in [from, at), else from.
 // Reads restart their pieces at from, so a line cut by from counts from there.
@@ -52,13 +63,14 @@ bool is_plain_piece(const char* start, const char* lf) {
     return lf - start + 1 - dropped <= longest_piece && !holds_header(start, lf);
 }
 
-// The separator line [start, lf] and the up to four lines before it, back to from, are plain
-// pieces: the separator cannot be a record's fixed line, so the search is between records after it.
+// The separator line [start, lf] and the lines before it that a record's fixed lines could be,
+// back to from, are plain pieces: the separator cannot be a fixed line, so the search is between
+// records after it.
 bool ends_a_record(const char* from, const char* start, const char* lf) {
     if (!is_plain_piece(start, lf)) return false;
     // The separator test stops at a zero byte: light lines behind one do not end the record.
     if (std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr) return false;
-    for (int i = 0; i < fixed_lines && start > from; ++i) {
+    for (int i = 0; i < record_format::fixed_lines && start > from; ++i) {
         const char* before = line_start(from, start - 1);
         if (!is_plain_piece(before, start - 1)) return false;
         start = before;
@@ -80,14 +92,25 @@ const char* between_records(const char* from, const char* limit) {
     return from;
 }
 
+// One try of the search's pass-over; true when fp moved.
+bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
+    const std::size_t length = std::strlen(search);
+    if (length == 0) return false;
+    const catalogue_unread unread = catalogue_peek(fp);
+    const char* hit = text_or_stray_cr_find(unread.from, unread.to, search, length, true);
+    const char* limit = line_start(unread.from, hit != nullptr ? hit : unread.to);
+    return catalogue_pass_to(fp, between_records(unread.from, limit));
+}
+
 }  // namespace
 
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number) {
+    const catalogue_unread unread = catalogue_peek(fp);
     // Inside a line only its start could be looked at again: looking after every piece of a long
     // line would cost the rest of the block each time, for nothing.
-    if (fp->pos > 0 && fp->block[fp->pos - 1] != '\n') return;
-    const char* from = fp->block + fp->pos;
-    const char* to = fp->block + fp->end;
+    if (!unread.at_line_start) return;
+    const char* from = unread.from;
+    const char* to = unread.to;
     for (;;) {
         const char* header =
             text_or_stray_cr_find(from, to, header_mark, header_mark_length, false);
@@ -96,20 +119,23 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number) {
         const void* lf = std::memchr(header, '\n', static_cast<std::size_t>(to - header));
         if (lf == nullptr ||
             !carries_another_number(start, static_cast<const char*>(lf), device_number)) {
-            fp->pos = static_cast<std::size_t>(start - fp->block);
+            catalogue_pass_to(fp, start);
             return;
         }
         from = static_cast<const char*>(lf) + 1;
     }
-    fp->pos = static_cast<std::size_t>(line_start(from, to) - fp->block);
+    catalogue_pass_to(fp, line_start(from, to));
 }
 
-void skip_unmatched_records(catalogue_stream* fp, const char* search) {
-    const std::size_t length = std::strlen(search);
-    if (length == 0) return;
-    const char* from = fp->block + fp->pos;
-    const char* to = fp->block + fp->end;
-    const char* hit = text_or_stray_cr_find(from, to, search, length, true);
-    const char* limit = line_start(from, hit != nullptr ? hit : to);
-    fp->pos = static_cast<std::size_t>(between_records(from, limit) - fp->block);
+void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,
+                            skip_backoff* backoff) {
+    if (std::strcmp(line, record_format::separator_pattern) != 0) return;
+    if (backoff->wait > 0) {
+        --backoff->wait;
+        return;
+    }
+    const bool moved = pass_unmatched_records(fp, search);
+    backoff->wait = moved ? 0 : backoff->next_wait;
+    const int16_t doubled = backoff->next_wait < 1024 ? backoff->next_wait * 2 : 1024;
+    backoff->next_wait = moved ? 1 : doubled;
 }

@@ -7,12 +7,23 @@
 
 #include "catalogue.h"
 
-// For the lookup's scan for a header (reads of size 85): moves fp over the whole lines of its
-// block before the next line that holds "Device #" and may carry device_number (over every
-// whole line of the block when none does).
+// For the lookup's scan for a header (reads of record_format::scan_read_size): moves fp over the
+// whole lines of its block before the next line that holds the header mark and may carry
+// device_number (over every whole line of the block when none does).
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number);
 
-// For the text search between records (the next read looks for a header, reads of size 100):
-// moves fp over records whose name and description cannot contain search (upper-cased); the
-// records after the move are read and matched exactly as before.
-void skip_unmatched_records(catalogue_stream* fp, const char* search);
+// The search's pass-over is tried again, after a try that moved nothing, only after twice as many
+// records as the last time: a stretch it cannot pass (no separator there surely ends a record)
+// would otherwise be looked through once for every record in it.
+struct skip_backoff {
+    int16_t wait = 0;       // records still to be read before the next try
+    int16_t next_wait = 1;  // the wait after the next try that moves nothing
+};
+
+// For the text search before each record (the next read looks for a header, reads of
+// record_format::line_read_size): moves fp over records whose name and description cannot contain
+// search (upper-cased); the records after the move are read and matched exactly as before. line
+// is the query's separator pattern: any other than the one this pass-over knows leaves every
+// record to the reading. backoff carries the tries from one record to the next.
+void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,
+                            skip_backoff* backoff);

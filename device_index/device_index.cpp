@@ -13,12 +13,12 @@
 #include "lines.h"
 #include "lookup.h"
 #include "panels.h"
+#include "record_format.h"
 #include "search.h"
 #include "zeb_gets.h"
 
 namespace {
 
-constexpr char separator_pattern[4] = {'\xC4', '\xC4', '\xC4', '\0'};
 constexpr int16_t ex_go_on = 0;
 constexpr int16_t ex_leave = 1;
 constexpr int16_t ex_new_query = 3;
@@ -81,12 +81,12 @@ int device_index() {
     int16_t device_number = 0;
     char string[120] = {};
     char search[200] = {};
-    char line[4] = {};
+    char line[sizeof record_format::separator_pattern] = {};
     catalogue_stream fp;
     do {
         draw_query_screen();
         ex = ex_go_on;
-        std::memcpy(line, separator_pattern, sizeof line);
+        std::memcpy(line, record_format::separator_pattern, sizeof line);
         if (!read_query(string, &device_number)) {
             clrscr();
             return 0;

@@ -4,9 +4,14 @@
 
 #include <cstring>
 
+#include "record_format.h"
+#include "screen.h"
+
 namespace {
 
-constexpr int longest_shown = 78;  // from column 3, a line ends in column 80 at the latest
+using record_format::longest_shown;
+static_assert(record_format::description_column + longest_shown - 1 == console::screen_cols,
+              "a description line cut to its longest ends in the last column");
 
 bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -42,11 +47,13 @@ int16_t decimal_value(const char* text) {
     return static_cast<int16_t>(value);
 }
 
-bool is_header(const char* text) { return std::strstr(text, "Device #") != nullptr; }
+bool is_header(const char* text) {
+    return std::strstr(text, record_format::header_mark) != nullptr;
+}
 
 int16_t header_number(const char* text) {
-    if (std::strlen(text) < 8) return 0;
-    return decimal_value(text + 8);
+    if (std::strlen(text) < record_format::number_offset) return 0;
+    return decimal_value(text + record_format::number_offset);
 }
 
 bool is_separator(const char* text, const char* line) { return std::strstr(text, line) != nullptr; }

@@ -9,20 +9,18 @@
 #include "glyph_text.h"
 #include "lines.h"
 #include "panels.h"
+#include "record_format.h"
 
 namespace {
 
-constexpr int scan_size = 85;
-constexpr int name_size = 70;
-constexpr int line_size = 100;
-constexpr int16_t last_row_index = 10;  // description rows 14 to 23
+using record_format::line_read_size;
 
 // Reads lines until a header carries device_number; false at the end of the file. Lines without
-// "Device #" are passed over unread: they cannot be headers.
+// the header mark are passed over unread: they cannot be headers.
 bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
     for (;;) {
         skip_to_header_line(fp, device_number);
-        if (catalogue_gets(buffer, scan_size, fp) == nullptr) return false;
+        if (catalogue_gets(buffer, record_format::scan_read_size, fp) == nullptr) return false;
         if (!is_header(buffer)) continue;
         const int16_t number = header_number(buffer);
         if (number == device_number) return true;
@@ -48,8 +46,7 @@ void show_line(const char* buffer, const char* line, char* string, int16_t y) {
     std::memset(string, 0, 119);
     const int16_t return_value = static_cast<int16_t>(display_length(buffer));
     bounded_copy(string, 120, buffer, return_value);
-    if (is_separator(buffer, line) && !std::strstr(buffer, "Available for Purchase at Port"))
-        return;
+    if (is_separator(buffer, line) && !std::strstr(buffer, record_format::purchase_words)) return;
     gotoxy(3, static_cast<int16_t>(y + 12));
     glyph_printf("%s", string);
 }
@@ -60,16 +57,16 @@ void show_description(catalogue_stream* fp, char* buffer, const char* line, char
     textcolor(3);
     textbackground(0);
     int16_t y = 1;
-    const char* ptr = record_line(buffer, line_size, fp);
+    const char* ptr = record_line(buffer, line_read_size, fp);
     gotoxy(2, 13);
     glyph_printf(" %s", buffer);
-    if (ptr == nullptr || record_line(buffer, line_size, fp) == nullptr) return;
+    if (ptr == nullptr || record_line(buffer, line_read_size, fp) == nullptr) return;
     textcolor(14);
     do {
         ++y;
-        if (record_line(buffer, line_size, fp) == nullptr) return;
+        if (record_line(buffer, line_read_size, fp) == nullptr) return;
         show_line(buffer, line, string, y);
-    } while (y <= last_row_index && !is_separator(buffer, line));
+    } while (y <= record_format::description_lines && !is_separator(buffer, line));
 }
 
 }  // namespace
@@ -84,8 +81,8 @@ void lookup_by_number(catalogue_stream* fp, int16_t device_number, const char* l
         return;
     }
     result_panel(" Device Found ");
-    record_line(name, name_size, fp);
-    record_line(price, name_size, fp);
+    record_line(name, record_format::name_read_size, fp);
+    record_line(price, record_format::name_read_size, fp);
     show_device(device_number, name, price);
     show_description(fp, buffer, line, string);
 }

@@ -11,11 +11,11 @@
 #include "lightbar.h"
 #include "lines.h"
 #include "panels.h"
+#include "record_format.h"
 
 namespace {
 
-constexpr int line_size = 100;
-constexpr int16_t last_disc = 10;
+using record_format::line_read_size;
 
 // One record as the search holds it: header, name and price trimmed, the first description line
 // whole in disc[0] and up to ten more trimmed in disc[1] to disc[y].
@@ -23,7 +23,7 @@ struct record {
     char device[200];
     char name[200];
     char price[200];
-    char disc[11][200];
+    char disc[record_format::description_lines + 1][200];
     int16_t y;
 };
 
@@ -33,30 +33,34 @@ void store_trimmed(char* destination, const char* buffer) {
 
 // Reads lines until a header; false at the end of the file.
 bool find_next_header(catalogue_stream* fp, char* buffer) {
-    while (catalogue_gets(buffer, line_size, fp) != nullptr)
+    while (catalogue_gets(buffer, line_read_size, fp) != nullptr)
         if (is_header(buffer)) return true;
     return false;
 }
+
+static_assert(record_format::fixed_lines == 4,
+              "read_record reads the name, the price, the first description line and the unshown "
+              "line before the further lines; the pass-over looks back over as many");
 
 // Reads the record whose header is in buffer, up to and including its separator; lines past the
 // tenth description row are read and dropped.
 void read_record(catalogue_stream* fp, char* buffer, const char* line, record* r) {
     store_trimmed(r->device, buffer);
-    record_line(buffer, line_size, fp);
+    record_line(buffer, line_read_size, fp);
     store_trimmed(r->name, buffer);
-    record_line(buffer, line_size, fp);
+    record_line(buffer, line_read_size, fp);
     store_trimmed(r->price, buffer);
-    record_line(buffer, line_size, fp);
+    record_line(buffer, line_read_size, fp);
     bounded_copy(r->disc[0], sizeof r->disc[0], buffer, static_cast<int>(std::strlen(buffer)));
     r->y = 0;
-    record_line(buffer, line_size, fp);
-    const char* ptr = record_line(buffer, line_size, fp);
+    record_line(buffer, line_read_size, fp);
+    const char* ptr = record_line(buffer, line_read_size, fp);
     while (ptr != nullptr && !is_separator(buffer, line)) {
-        if (r->y < last_disc) {
+        if (r->y < record_format::description_lines) {
             ++r->y;
             store_trimmed(r->disc[r->y], buffer);
         }
-        ptr = record_line(buffer, line_size, fp);
+        ptr = record_line(buffer, line_read_size, fp);
     }
 }
 
@@ -101,21 +105,10 @@ void show_match(const record& r) {
 bool text_search(catalogue_stream* fp, const char* search, const char* line, int16_t* ex) {
     char buffer[512] = {};
     record r = {};
-    // Passing over that moved nothing is tried again only after twice as many records as the
-    // last time: a stretch it cannot pass (no rule there surely ends a record) would otherwise be
-    // looked through once for every record in it.
-    int16_t wait = 0, next_wait = 1;
+    skip_backoff backoff;
     for (;;) {
         // Records that cannot hold the search text are passed over unread.
-        if (wait > 0) {
-            --wait;
-        } else {
-            const std::size_t before = fp->pos;
-            skip_unmatched_records(fp, search);
-            const bool moved = fp->pos != before;
-            wait = moved ? 0 : next_wait;
-            next_wait = moved ? 1 : static_cast<int16_t>(next_wait < 1024 ? next_wait * 2 : 1024);
-        }
+        skip_unmatched_records(fp, search, line, &backoff);
         if (!find_next_header(fp, buffer)) {
             result_panel(" End of file ");
             return false;

@@ -2,6 +2,7 @@
 // catalogues the lookup's scan and the search find exactly the records the plain reading finds.
 #include "catalogue_skip.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "catalogue.h"
 #include "catalogue_damage.h"
 #include "catalogue_generator.h"
+#include "record_format.h"
 #include "reference_catalogue.h"
 #include "work_dir.h"
 
@@ -27,8 +29,12 @@ public:
     void before_header_scan(int device_number) override {
         if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number));
     }
+    // A fresh back-off each time: the pass-over is tried before every record, at every place
+    // the search could try it.
     void between_records(const char* search) override {
-        if (skipping_) skip_unmatched_records(&fp_, search);
+        skip_backoff fresh;
+        if (skipping_)
+            skip_unmatched_records(&fp_, search, record_format::separator_pattern, &fresh);
     }
 
 private:
@@ -125,6 +131,56 @@ TEST(catalogue_skip, is_not_fooled_by_traps) {
             EXPECT_EQ(shown(reference_catalogue::search(in, c.search)), shown(expected)) << c.what;
             EXPECT_FALSE(expected.empty()) << c.what;
         }
+    }
+}
+
+// The first record holds the search text, twenty after it do not, the last does again.
+std::string backoff_catalogue() {
+    std::string bytes = record("Device #1", "HIT", "a\r\n" + rule);
+    for (int i = 2; i <= 21; ++i)
+        bytes += record("Device #" + std::to_string(i), "none", "a\r\n" + rule);
+    return bytes + record("Device #22", "HIT", "a\r\n" + rule);
+}
+
+// Reads lines up to and including the first separator: the first record, as the search reads it.
+void read_first_record(catalogue_stream* fp) {
+    char buffer[100];
+    while (catalogue_gets(buffer, sizeof buffer, fp) != nullptr)
+        if (std::strstr(buffer, record_format::separator_pattern) != nullptr) return;
+}
+
+std::string next_line(catalogue_stream* fp) {
+    char buffer[100];
+    return catalogue_gets(buffer, sizeof buffer, fp) != nullptr ? buffer : "<end>";
+}
+
+TEST(catalogue_skip, a_try_that_moves_nothing_waits_a_record_before_the_next) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", backoff_catalogue());
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+    ASSERT_EQ(next_line(&fp), "Device #1\n");
+    skip_backoff backoff;
+    skip_unmatched_records(&fp, "HIT", record_format::separator_pattern, &backoff);
+    read_first_record(&fp);  // the try found the text in the first record and moved nothing
+    const char* after_first = catalogue_peek(&fp).from;
+    skip_unmatched_records(&fp, "HIT", record_format::separator_pattern, &backoff);
+    EXPECT_EQ(catalogue_peek(&fp).from, after_first) << "the record after a failed try is read";
+    skip_unmatched_records(&fp, "HIT", record_format::separator_pattern, &backoff);
+    EXPECT_EQ(next_line(&fp), "Device #22\n") << "the next try passes over the twenty";
+}
+
+TEST(catalogue_skip, a_query_with_another_separator_pattern_is_left_to_the_reading) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", backoff_catalogue());
+    for (const char* line : {"---", "\xC4\xC4", "\xC4\xC4\xC4\xC4", "\xC4\xC4\xC4"}) {
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        read_first_record(&fp);
+        skip_backoff fresh;
+        skip_unmatched_records(&fp, "HIT", line, &fresh);
+        const bool known = std::strcmp(line, record_format::separator_pattern) == 0;
+        EXPECT_EQ(next_line(&fp), known ? "Device #22\n" : "Device #2\n") << line;
     }
 }
 

@@ -181,6 +181,58 @@ TEST(catalogue_stream, close_is_idempotent_and_ends_the_stream) {
     EXPECT_STREQ(buffer, "keep");
 }
 
+// A pass-over may move the stream only forward within the block, and only to a line start:
+// any other point is refused, and the next read gives what it would have given.
+TEST(catalogue_stream, passes_over_only_to_a_line_start_ahead) {
+    struct pass_case {
+        const char* what;
+        std::ptrdiff_t offset;  // from the unread text's start, after "one" was read
+        bool moves;
+        const char* next;  // the next read, or nullptr for the end
+    };
+    const pass_case cases[] = {
+        {"where it stands", 0, false, "two\n"},
+        {"inside a line", 2, false, "two\n"},
+        {"just before a line feed", 4, false, "two\n"},
+        {"after a line feed", 5, true, "three\n"},
+        {"after the last line feed", 12, true, nullptr},
+        {"past the buffered text", 13, false, "two\n"},
+        {"behind where it stands", -1, false, "two\n"},
+    };
+    work_dir::scoped_dir dir;
+    dir.write("f", "one\r\ntwo\r\nthree\r\n");
+    for (const pass_case& c : cases) {
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "f"));
+        char buffer[100];
+        ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+        const catalogue_unread unread = catalogue_peek(&fp);
+        ASSERT_EQ(std::string(unread.from, unread.to), "two\r\nthree\r\n");
+        EXPECT_TRUE(unread.at_line_start);
+        EXPECT_EQ(catalogue_pass_to(&fp, unread.from + c.offset), c.moves) << c.what;
+        const char* got = catalogue_gets(buffer, 100, &fp);
+        if (c.next == nullptr) {
+            EXPECT_EQ(got, nullptr) << c.what;
+        } else {
+            ASSERT_NE(got, nullptr) << c.what;
+            EXPECT_STREQ(buffer, c.next) << c.what;
+        }
+    }
+}
+
+TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
+    work_dir::scoped_dir dir;
+    dir.write("f", "one\r\ntwo\r\n");
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, "f"));
+    EXPECT_TRUE(catalogue_peek(&fp).at_line_start) << "nothing buffered before the first read";
+    char buffer[100];
+    ASSERT_NE(catalogue_gets(buffer, 3, &fp), nullptr);
+    EXPECT_FALSE(catalogue_peek(&fp).at_line_start);
+    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+    EXPECT_TRUE(catalogue_peek(&fp).at_line_start);
+}
+
 // The first line of the catalogue that catalogue_open finds, or "<missing>".
 std::string first_line_found() {
     catalogue_stream fp;

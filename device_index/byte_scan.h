@@ -1,6 +1,8 @@
-// Finding a short text in a block of catalogue text fast: sixteen bytes at a time, a to z matched
-// in either case where asked, so the readers can pass over text that cannot hold what they want.
-// The block still holds its carriage returns: one inside a line can join two halves of a text.
+// The fast scans over a block of catalogue text, the one home of the processor's vector code:
+// finding a short text (a to z matched in either case where asked) 32 or 16 bytes at a time, the
+// last separator of a stretch, and dropping carriage returns. The readers use them to pass over
+// text that cannot hold what they want and to clean what they read. The block still holds its
+// carriage returns: one inside a line can join two halves of a text.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +18,13 @@ const char* text_find(const char* from, const char* to, const char* text, std::s
 const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
                                   bool any_case);
 
-// The last place in [from, to) where three 0xC4 bytes stand whole before to, or nullptr.
+// The last place in [from, to) where the separator pattern stands whole before to, or nullptr.
 const char* separator_find_last(const char* from, const char* to);
 
-// Whether text_or_stray_cr_find may go 32 bytes at a time where the processor can (the default);
-// the tests turn it off to check the 16-byte way too.
+// Drops every carriage return of the n bytes at text, closing up the rest in place; returns how
+// many bytes remain.
+std::size_t drop_carriage_returns(char* text, std::size_t n);
+
+// Whether the text finders may go 32 bytes at a time where the processor can (the default); the
+// tests turn it off to check the 16-byte way too.
 void text_find_allow_wide(bool allowed);

@@ -1,6 +1,6 @@
 // The fast text finders against a byte-by-byte search, on random stretches of the bytes that
 // matter to them (letters in both cases, carriage returns, line feeds, NUL, 0xC4), both widths.
-#include "text_find.h"
+#include "byte_scan.h"
 
 #include <random>
 #include <string>

@@ -1,0 +1,262 @@
+// One probe loop, written once over the lane width, finds a text by its first and last byte at
+// every place of a stretch at once; AVX2 gives it 32 lanes and SSE2 16. The processor is asked
+// once, and only this file knows of vector instructions.
+#include "byte_scan.h"
+
+#include <cstring>
+
+#include "record_format.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The bit that folds a letter's case away, or nothing for a byte that only matches itself.
+unsigned char fold_bit(char c, bool any_case) { return any_case && is_letter(c) ? 0x20 : 0; }
+
+bool same_at(const char* at, const char* text, std::size_t k, bool any_case) {
+    for (std::size_t i = 0; i < k; ++i) {
+        const unsigned char fold = fold_bit(text[i], any_case);
+        if ((static_cast<unsigned char>(at[i]) | fold) !=
+            (static_cast<unsigned char>(text[i]) | fold))
+            return false;
+    }
+    return true;
+}
+
+bool is_stray_cr(const char* at, const char* to) {
+    return *at == '\r' && (at + 1 == to || at[1] != '\n');
+}
+
+// The candidate places of a stretch, lowest first: hits of the first and last byte (checked
+// whole here) and stray carriage returns (taken as they are). nullptr when none holds.
+const char* first_of(const char* at, unsigned starts, unsigned strays, const char* text,
+                     std::size_t k, bool any_case) {
+    for (unsigned bits = starts | strays; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        if ((strays >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
+    }
+    return nullptr;
+}
+
+// The first and last byte of a text as every lane compares them: each with its case folded
+// away where asked, and the bit that folds it.
+struct probe_bytes {
+    char first, last, first_fold, last_fold;
+};
+
+probe_bytes probe_of(const char* text, std::size_t k, bool any_case) {
+    const unsigned char first_fold = fold_bit(text[0], any_case);
+    const unsigned char last_fold = fold_bit(text[k - 1], any_case);
+    return {static_cast<char>(text[0] | first_fold), static_cast<char>(text[k - 1] | last_fold),
+            static_cast<char>(first_fold), static_cast<char>(last_fold)};
+}
+
+// The probe loop over lanes::width places at a time, from *at while the text fits before to;
+// *at is left where it stopped. A stretch is loaded twice, at s and k - 1 bytes on, so that
+// lane i of the two loads holds s[i] and s[i + k - 1]: the first and last byte the text would
+// have at place i. For "Device #" (k = 8) over the stretch s = "xxDevice #12...":
+//
+//     lane i              0   1   2   3   4   5   6  ...
+//     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
+//     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
+//
+// Both compares hold in lane 2 alone, so s + 2 is the one place whose eight bytes are compared.
+// With any case, 0x20 is OR-ed into the loaded bytes and the probe alike where the text has a
+// letter, so 'd' meets 'D'. Stray carriage returns are found the same way with a shift of one:
+// lane i of the load at s + 1 holds s[i + 1], which must not be a line feed.
+template <class lanes, bool with_strays>
+const char* probe_loop(const char** at, const char* to, const char* text, std::size_t k,
+                       bool any_case) {
+    typename lanes::probe p;
+    lanes::make_probe(&p, probe_of(text, k, any_case));
+    const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;  // bytes a step loads from s
+    const char* s = *at;
+    for (; to - s >= static_cast<std::ptrdiff_t>(reach); s += lanes::width) {
+        const unsigned starts = lanes::starts(s, k, p);
+        const unsigned strays = with_strays ? lanes::strays(s, p) : 0;
+        if ((starts | strays) == 0) continue;
+        if (const char* found = first_of(s, starts, strays, text, k, any_case)) return found;
+    }
+    *at = s;
+    return nullptr;
+}
+
+#if defined(__x86_64__)
+// The lanes of SSE2, which every x86-64 processor has.
+struct lanes_16 {
+    static constexpr std::size_t width = 16;
+    struct probe {
+        __m128i first, last, first_fold, last_fold, cr, lf;
+    };
+    static __m128i at(const char* s) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    }
+    static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm_set1_epi8(b.first),     _mm_set1_epi8(b.last), _mm_set1_epi8(b.first_fold),
+              _mm_set1_epi8(b.last_fold), _mm_set1_epi8('\r'),   _mm_set1_epi8('\n')};
+    }
+    static unsigned starts(const char* s, std::size_t k, const probe& p) {
+        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(at(s), p.first_fold), p.first);
+        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(at(s + k - 1), p.last_fold), p.last);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+    }
+    static unsigned strays(const char* s, const probe& p) {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_andnot_si128(_mm_cmpeq_epi8(at(s + 1), p.lf), _mm_cmpeq_epi8(at(s), p.cr))));
+    }
+};
+
+// The lanes of AVX2, used only where the processor has it.
+struct lanes_32 {
+    static constexpr std::size_t width = 32;
+    struct probe {
+        __m256i first, last, first_fold, last_fold, cr, lf;
+    };
+    __attribute__((target("avx2"))) static __m256i at(const char* s) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    }
+    __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm256_set1_epi8(b.first),      _mm256_set1_epi8(b.last),
+              _mm256_set1_epi8(b.first_fold), _mm256_set1_epi8(b.last_fold),
+              _mm256_set1_epi8('\r'),         _mm256_set1_epi8('\n')};
+    }
+    __attribute__((target("avx2"))) static unsigned starts(const char* s, std::size_t k,
+                                                           const probe& p) {
+        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(at(s), p.first_fold), p.first);
+        const __m256i last = _mm256_cmpeq_epi8(_mm256_or_si256(at(s + k - 1), p.last_fold), p.last);
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
+    }
+    __attribute__((target("avx2"))) static unsigned strays(const char* s, const probe& p) {
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(
+            _mm256_cmpeq_epi8(at(s + 1), p.lf), _mm256_cmpeq_epi8(at(s), p.cr))));
+    }
+};
+
+// The loop compiled for each width; flatten puts the lanes' steps inline, in AVX2 code for 32.
+template <bool with_strays>
+__attribute__((target("avx2"), flatten)) const char* probe_32(const char** at, const char* to,
+                                                              const char* text, std::size_t k,
+                                                              bool any_case) {
+    return probe_loop<lanes_32, with_strays>(at, to, text, k, any_case);
+}
+
+template <bool with_strays>
+__attribute__((flatten)) const char* probe_16(const char** at, const char* to, const char* text,
+                                              std::size_t k, bool any_case) {
+    return probe_loop<lanes_16, with_strays>(at, to, text, k, any_case);
+}
+
+// Asked once, among the static initialisers: __builtin_cpu_init first, as libgcc's own may not
+// have run yet.
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool wide = has_avx2;
+
+// 32 bytes at a time where allowed, then 16; *at is left where the lanes stopped.
+template <bool with_strays>
+const char* vector_find(const char** at, const char* to, const char* text, std::size_t k,
+                        bool any_case) {
+    if (wide)
+        if (const char* found = probe_32<with_strays>(at, to, text, k, any_case)) return found;
+    return probe_16<with_strays>(at, to, text, k, any_case);
+}
+
+// Drops the carriage returns of 16 bytes at a time from *in to *out while 16 remain before stop:
+// a stretch with at most one (the usual line end) is closed up by a shift without a branch; only
+// one with more goes byte by byte.
+void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    char* o = *out;
+    const char* i = *in;
+    for (; stop - i >= 16; i += 16) {
+        const __m128i bytes = lanes_16::at(i);
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        if ((found & (found - 1)) != 0) {
+            for (int j = 0; j < 16; ++j) {
+                *o = i[j];
+                o += i[j] != '\r';
+            }
+            continue;
+        }
+        // The bytes after the gap move down one; with no carriage return the gap is past the end.
+        const int gap = __builtin_ctz(found | 0x10000u);
+        const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(gap)), places);
+        const __m128i closed = _mm_or_si128(_mm_and_si128(before, bytes),
+                                            _mm_andnot_si128(before, _mm_srli_si128(bytes, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), closed);
+        o += 16 - static_cast<int>(found != 0);
+    }
+    *out = o;
+    *in = i;
+}
+
+void allow_wide(bool allowed) { wide = allowed && has_avx2; }
+#else
+// Without vector instructions the byte-by-byte loops below do all the work.
+template <bool with_strays>
+const char* vector_find(const char**, const char*, const char*, std::size_t, bool) {
+    return nullptr;
+}
+void drop_carriage_returns_16(char**, const char**, const char*) {}
+void allow_wide(bool) {}
+#endif
+
+}  // namespace
+
+const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
+                                  bool any_case) {
+    if (k == 0) return nullptr;
+    const char* at = from;
+    if (const char* found = vector_find<true>(&at, to, text, k, any_case)) return found;
+    for (; at < to; ++at) {
+        if (is_stray_cr(at, to)) return at;
+        if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
+    }
+    return nullptr;
+}
+
+const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
+                      bool any_case) {
+    if (k == 0 || to - from < static_cast<std::ptrdiff_t>(k)) return nullptr;
+    const char* at = from;
+    if (const char* found = vector_find<false>(&at, to, text, k, any_case)) return found;
+    for (const char* last_start = to - k; at <= last_start; ++at)
+        if (same_at(at, text, k, any_case)) return at;
+    return nullptr;
+}
+
+const char* separator_find_last(const char* from, const char* to) {
+    constexpr std::size_t n = record_format::separator_length;
+    static_assert(record_format::separator_pattern[n - 1] == record_format::separator_byte,
+                  "the pattern is looked for by its last byte");
+    const char* end = to;
+    while (end - from >= static_cast<std::ptrdiff_t>(n)) {
+        // The last separator byte before end that has room for the whole pattern before it.
+        const void* found = memrchr(from + n - 1, record_format::separator_byte,
+                                    static_cast<std::size_t>(end - from) - (n - 1));
+        if (found == nullptr) return nullptr;
+        const char* c = static_cast<const char*>(found);
+        if (std::memcmp(c - (n - 1), record_format::separator_pattern, n) == 0) return c - (n - 1);
+        end = c;
+    }
+    return nullptr;
+}
+
+std::size_t drop_carriage_returns(char* text, std::size_t n) {
+    char* out = text;
+    const char* in = text;
+    const char* stop = text + n;
+    drop_carriage_returns_16(&out, &in, stop);
+    for (; in < stop; ++in) {
+        *out = *in;
+        out += *in != '\r';
+    }
+    return static_cast<std::size_t>(out - text);
+}
+
+void text_find_allow_wide(bool allowed) { allow_wide(allowed); }
