@@ -80,6 +80,8 @@ void next_row() {
     }
 }
 
+}  // namespace
+
 void draw_byte(unsigned char c) {
     screen_state& s = the_screen;
     s.cells[s.cury - 1][s.curx - 1] = cell{c, s.attr};
@@ -91,7 +93,25 @@ void draw_byte(unsigned char c) {
     next_row();
 }
 
-}  // namespace
+int format_bytes(void (*put)(unsigned char), const char* format, va_list args) {
+    // Every line the application formats fits here; longer output is formatted once more in a
+    // buffer of its exact size, so nothing is ever cut.
+    char text[2048];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    const char* bytes = text;
+    std::string longer;
+    if (n >= 0 && static_cast<std::size_t>(n) >= sizeof text) {
+        longer.assign(static_cast<std::size_t>(n) + 1, '\0');
+        std::vsnprintf(longer.data(), longer.size(), format, again);
+        bytes = longer.data();
+    }
+    va_end(again);
+    // A zero byte that a conversion produced is handed on like any other.
+    for (int i = 0; i < n; ++i) put(static_cast<unsigned char>(bytes[i]));
+    return n < 0 ? 0 : n;
+}
 
 const screen_state& screen() { return the_screen; }
 
@@ -191,32 +211,16 @@ int cputs(const char* s) {
     return last;
 }
 
-// Writes n bytes through putch; a zero byte that a conversion produced is drawn like any other.
 namespace {
-void put_bytes(const char* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) putch(static_cast<unsigned char>(bytes[i]));
-}
+void put_byte(unsigned char c) { putch(c); }
 }  // namespace
 
 int cprintf(const char* format, ...) {
-    // Every line the application formats fits here; longer output is formatted once more in a
-    // buffer of its exact size, so nothing is ever cut.
-    char text[2048];
     va_list args;
-    va_list again;
     va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
+    const int n = console::format_bytes(put_byte, format, args);
     va_end(args);
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof text) {
-        put_bytes(text, static_cast<std::size_t>(n));
-    } else if (n >= 0) {
-        std::string longer(static_cast<std::size_t>(n) + 1, '\0');
-        std::vsnprintf(longer.data(), longer.size(), format, again);
-        put_bytes(longer.data(), static_cast<std::size_t>(n));
-    }
-    va_end(again);
-    return n < 0 ? 0 : n;
+    return n;
 }
 
 int getch() {

@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "scan_codes.h"
+#include "screen.h"
 
 namespace console {
 
@@ -31,6 +32,11 @@ public:
     void clear_events() { events_.clear(); }
     int presents() const { return presents_; }
 
+    // From now on a copy of the screen is kept at every key read, the one the user sees while the
+    // program waits for that key; a read that finds the script run out is counted too.
+    void record_screens() { recording_ = true; }
+    const std::vector<screen_state>& screens() const { return screens_; }
+
     void present(const screen_state&) override { ++presents_; }
     key read_key() override;
     void tone_on(int hz) override { events_.push_back("tone " + std::to_string(hz)); }
@@ -43,6 +49,8 @@ private:
     std::size_t next_ = 0;
     std::vector<std::string> events_;
     int presents_ = 0;
+    bool recording_ = false;
+    std::vector<screen_state> screens_;
 };
 
 // Key script pieces for the cursor and function keys.

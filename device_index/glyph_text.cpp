@@ -1,9 +1,8 @@
-// Catalogue text on the screen: the console acts on BEL and BS, so those two bytes are placed as
-// glyph cells instead; every other byte goes through putch.
+// Catalogue text on the screen: the console acts on BEL and BS, so those two bytes are drawn as
+// their glyphs instead; every other byte goes through putch, a line feed included.
 #include "glyph_text.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "conio.h"
 
@@ -12,38 +11,20 @@ namespace {
 constexpr unsigned char bel = 7;
 constexpr unsigned char bs = 8;
 
-// Puts byte into the cell under the cursor and moves on exactly as a drawn byte would, wrapping
-// at the window's right column and scrolling below its bottom row.
-void put_glyph(unsigned char byte) {
-    text_info ti;
-    gettextinfo(&ti);
-    const int16_t col = static_cast<int16_t>(ti.winleft + ti.curx - 1);
-    int16_t row = static_cast<int16_t>(ti.wintop + ti.cury - 1);
-    const bool scrolls = col == ti.winright && row == ti.winbottom;
-    putch(' ');
-    if (scrolls) --row;  // the window moved up under the cell just written
-    if (row < ti.wintop) return;
-    const unsigned char cell[2] = {byte, ti.attribute};
-    puttext(col, row, col, row, cell);
+void put_catalogue_byte(unsigned char byte) {
+    if (byte == bel || byte == bs) {
+        console::draw_byte(byte);
+    } else {
+        putch(byte);
+    }
 }
 
 }  // namespace
 
 int glyph_printf(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
+    const int n = console::format_bytes(put_catalogue_byte, format, args);
     va_end(args);
-    if (n < 0) return 0;
-    int written = 0;
-    for (const char* p = text; *p; ++p, ++written) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte == bel || byte == bs) {
-            put_glyph(byte);
-        } else {
-            putch(byte);
-        }
-    }
-    return written;
+    return n;
 }

@@ -4,5 +4,5 @@
 
 // Formats like cprintf and writes the result at the cursor, showing BEL and BS as their code
 // page 437 glyphs in cells of their own; a line feed still moves the cursor down one row.
-// Returns the number of bytes written.
+// Nothing is cut, however long the output. Returns the number of bytes written.
 int glyph_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -405,6 +405,38 @@ TEST(scripted_backend, RecordsEventsInOrderAndForgetsThemOnRequest) {
     EXPECT_TRUE(b.events().empty());
 }
 
+TEST(scripted_backend, RecordsTheScreenAtEveryKeyReadOnceAsked) {
+    console::reset_screen();
+    console::scripted_backend b("ab");
+    console::use_backend(&b);
+    getch();
+    b.record_screens();
+    putch('x');
+    getch();
+    putch('y');
+    EXPECT_THROW(getch(), console::script_exhausted);
+    console::use_backend(nullptr);
+    ASSERT_EQ(b.screens().size(), 2U) << "the read before the asking is not kept";
+    EXPECT_EQ(b.screens()[0].cells[0][0].ch, 'x');
+    EXPECT_EQ(b.screens()[0].cells[0][1].ch, ' ');
+    EXPECT_EQ(b.screens()[1].cells[0][1].ch, 'y') << "the read that ran out keeps its screen";
+}
+
+// draw_byte shows every byte as a glyph, control bytes too, and moves on as written text does.
+TEST_F(console_test, DrawByteDrawsControlBytesAsGlyphsAndWrapsAndScrolls) {
+    window(10, 5, 12, 6);
+    textattr(0x1E);
+    gotoxy(2, 1);
+    for (const unsigned char c : {7, 8, 10, 13}) console::draw_byte(c);
+    EXPECT_EQ(text(10, 5, 3, 2), " •◘\n◙♪ ");
+    EXPECT_EQ(attrs(10, 5, 3, 2, {{'Y', 0x1E}, {'.', 0x07}}), ".YY\nYY.");
+    EXPECT_TRUE(backend.events().empty()) << "a drawn BEL does not beep";
+    console::draw_byte('z');  // the bottom-right cell: the window scrolls
+    console::draw_byte('!');
+    EXPECT_EQ(text(10, 5, 3, 2), "◙♪z\n!  ");
+    EXPECT_EQ(cursor(), std::make_pair(11, 6));
+}
+
 // The test planes themselves: a cell holding a line feed byte is a glyph, not a row break.
 TEST_F(console_test, TextPlaneShowsControlByteGlyphs) {
     const unsigned char cells[] = {'\n', 0x07, 0x01, 0x07, 0xFF, 0x07};

@@ -2,6 +2,8 @@
 // and scrolling with the rest, and a line feed still moves down.
 #include "glyph_text.h"
 
+#include <string>
+
 #include "conio.h"
 #include "screen_check.h"
 
@@ -11,7 +13,7 @@ using screen_check::text;
 
 struct glyph_text : screen_check::screen_test {};
 
-TEST_F(glyph_text, BellAndBackspaceTakeACellEachAndNeitherSoundsNorMovesBack) {
+TEST_F(glyph_text, bell_and_backspace_take_a_cell_each_and_neither_sounds_nor_moves_back) {
     gotoxy(5, 3);
     textattr(0x1E);
     EXPECT_EQ(glyph_printf("a\x07%s\x08z", "b\x08"), 6);
@@ -23,7 +25,7 @@ TEST_F(glyph_text, BellAndBackspaceTakeACellEachAndNeitherSoundsNorMovesBack) {
     EXPECT_EQ(ti.curx, 11);
 }
 
-TEST_F(glyph_text, GlyphsWrapAtTheRightColumnAndScrollBelowTheBottomRow) {
+TEST_F(glyph_text, glyphs_wrap_at_the_right_column_and_scroll_below_the_bottom_row) {
     window(10, 5, 13, 6);
     gotoxy(3, 1);
     glyph_printf("\x07\x08\x07");
@@ -34,6 +36,15 @@ TEST_F(glyph_text, GlyphsWrapAtTheRightColumnAndScrollBelowTheBottomRow) {
     gotoxy(1, 1);
     glyph_printf("a\nb");  // a line feed moves down in the same column
     EXPECT_EQ(text(10, 5, 4, 2), "a x◘\n•b  ");
+}
+
+TEST_F(glyph_text, long_output_is_written_whole) {
+    const std::string long_text = std::string(1000, 'x') + "\x07" + std::string(20, 'y');
+    EXPECT_EQ(glyph_printf("%s", long_text.c_str()), 1021);
+    // Cell 1001 is row 13, column 41.
+    EXPECT_EQ(text(39, 13, 4), "xx•y");
+    EXPECT_EQ(text(61, 13, 2), "y ");
+    EXPECT_TRUE(backend.events().empty());
 }
 
 }  // namespace
