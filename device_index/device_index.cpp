@@ -13,15 +13,18 @@
 #include "lines.h"
 #include "lookup.h"
 #include "panels.h"
+#include "query_state.h"
 #include "record_format.h"
 #include "search.h"
 #include "zeb_gets.h"
 
 namespace {
 
-constexpr int16_t ex_go_on = 0;
-constexpr int16_t ex_leave = 1;
-constexpr int16_t ex_new_query = 3;
+constexpr std::size_t string_size = 120;   // `string`: the text of the field, then scratch
+constexpr std::size_t field_cleared = 79;  // the bytes of `string` cleared before each field
+static_assert(field_cleared <= string_size);
+constexpr char no_search_text[] = "<NONE>";  // stands for an empty search field
+constexpr int16_t choice_exit = 2;           // "Exit" in the end-of-query menu
 
 // The cleared screen with the query panel, its prompts and the exit hint, yellow on blue.
 void draw_query_screen() {
@@ -43,13 +46,13 @@ bool read_search_text(char* string) {
     cprintf(" - ");
     gotoxy(28, 10);
     cprintf("Search String:");
-    std::memset(string, 0, 79);
+    std::memset(string, 0, field_cleared);
     if (zeb_gets(44, 10, 18, string, 0, 14) == stuff::code_f2) return false;
     if (string[0] != '\0') {
-        upper_cased(string, 120, string);
+        upper_cased(string, string_size, string);
         return true;
     }
-    bounded_copy(string, 120, "<NONE>", 6);
+    bounded_copy(string, string_size, no_search_text, sizeof no_search_text - 1);
     gotoxy(44, 10);
     cprintf("%15s   ", string);
     return true;
@@ -58,11 +61,11 @@ bool read_search_text(char* string) {
 // Reads a device number, or when its field is left empty a search text into string (string is
 // left empty after a number). False on F2.
 bool read_query(char* string, int16_t* device_number) {
-    std::memset(string, 0, 79);
+    std::memset(string, 0, field_cleared);
     if (zeb_gets(15, 10, 3, string, 0, 14) == stuff::code_f2) return false;
     if (string[0] != '\0') {
         *device_number = decimal_value(string);
-        std::memset(string, 0, 79);
+        std::memset(string, 0, field_cleared);
         return true;
     }
     *device_number = 0;
@@ -79,7 +82,7 @@ void report_missing_file() {
 int device_index() {
     int16_t ex = ex_go_on;
     int16_t device_number = 0;
-    char string[120] = {};
+    char string[string_size] = {};
     char search[200] = {};
     char line[sizeof record_format::separator_pattern] = {};
     catalogue_stream fp;
@@ -106,7 +109,7 @@ int device_index() {
         }
         catalogue_close(&fp);
         tone();
-        if (ex != ex_new_query && lightbar(1, 24, "Next Search", "Exit", "", "") == 2)
+        if (ex != ex_new_query && lightbar(1, 24, "Next Search", "Exit", "", "") == choice_exit)
             ex = ex_leave;
     } while (ex != ex_leave);
     clrscr();

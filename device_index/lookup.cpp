@@ -2,6 +2,7 @@
 // short shows its missing lines as empty.
 #include "lookup.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "catalogue_skip.h"
@@ -27,33 +28,28 @@ bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
     }
 }
 
-// The query panel redrawn with the device's number, name and price in white on blue; the line
-// feeds of name and price only move the cursor down.
+// The query panel redrawn with the device's number, name and price; the line feeds of name and
+// price only move the cursor down.
 void show_device(int16_t device_number, const char* name, const char* price) {
-    query_panel();
-    textcolor(15);
-    gotoxy(5, 10);
-    glyph_printf("Device:  %s", name);
-    gotoxy(5, 9);
-    cprintf("Device #%d.", device_number);
-    gotoxy(50, 10);
-    glyph_printf("  %20s", price);
+    char device[sizeof "Device #-32768."];
+    std::snprintf(device, sizeof device, "Device #%d.", device_number);
+    device_panel(device, name, price);
 }
 
 // Shows one description line cut to 78 characters at row y + 12; a separator is shown only when
 // it offers the device for purchase.
-void show_line(const char* buffer, const char* line, char* string, int16_t y) {
-    std::memset(string, 0, 119);
+void show_line(const char* buffer, const char* line, int16_t y) {
+    char string[120];
+    std::memset(string, 0, sizeof string - 1);
     const int16_t return_value = static_cast<int16_t>(display_length(buffer));
-    bounded_copy(string, 120, buffer, return_value);
+    bounded_copy(string, sizeof string, buffer, return_value);
     if (is_separator(buffer, line) && !std::strstr(buffer, record_format::purchase_words)) return;
-    gotoxy(3, static_cast<int16_t>(y + 12));
-    glyph_printf("%s", string);
+    description_line(static_cast<int16_t>(y + 12), string);
 }
 
 // The first description line whole in cyan on row 13 (a long one wraps on), the next line
 // skipped, then up to ten lines in yellow until the separator.
-void show_description(catalogue_stream* fp, char* buffer, const char* line, char* string) {
+void show_description(catalogue_stream* fp, char* buffer, const char* line) {
     textcolor(3);
     textbackground(0);
     int16_t y = 1;
@@ -65,7 +61,7 @@ void show_description(catalogue_stream* fp, char* buffer, const char* line, char
     do {
         ++y;
         if (record_line(buffer, line_read_size, fp) == nullptr) return;
-        show_line(buffer, line, string, y);
+        show_line(buffer, line, y);
     } while (y <= record_format::description_lines && !is_separator(buffer, line));
 }
 
@@ -73,7 +69,6 @@ void show_description(catalogue_stream* fp, char* buffer, const char* line, char
 
 void lookup_by_number(catalogue_stream* fp, int16_t device_number, const char* line) {
     char buffer[512] = {};
-    char string[120] = {};
     char name[200] = {};
     char price[200] = {};
     if (!find_header(fp, device_number, buffer)) {
@@ -84,5 +79,5 @@ void lookup_by_number(catalogue_stream* fp, int16_t device_number, const char* l
     record_line(name, record_format::name_read_size, fp);
     record_line(price, record_format::name_read_size, fp);
     show_device(device_number, name, price);
-    show_description(fp, buffer, line, string);
+    show_description(fp, buffer, line);
 }

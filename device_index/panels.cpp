@@ -1,9 +1,11 @@
-// The query panel, the result panel and the tone, drawn and sounded the same way by the query
-// loop, the lookup by number and the text search.
+// The query panel, the result panel, the found device and the tone, drawn and sounded the same way
+// by the query loop, the lookup by number and the text search.
 #include "panels.h"
 
 #include "box.h"
 #include "conio.h"
+#include "glyph_text.h"
+#include "record_format.h"
 
 void query_panel() {
     textcolor(14);
@@ -15,6 +17,22 @@ void result_panel(const char* title) {
     textcolor(14);
     textbackground(0);
     boxt(1, 0, 14, 1, 1, 12, 80, 24, title);
+}
+
+void device_panel(const char* device, const char* name, const char* price) {
+    query_panel();
+    textcolor(15);
+    gotoxy(5, 10);
+    glyph_printf("Device:  %s", name);
+    gotoxy(5, 9);
+    glyph_printf("%s", device);
+    gotoxy(50, 10);
+    glyph_printf("  %20s", price);
+}
+
+void description_line(int16_t row, const char* text) {
+    gotoxy(record_format::description_column, row);
+    glyph_printf("%s", text);
 }
 
 void tone() {

@@ -1,5 +1,8 @@
-// The two framed panels every screen of the device index is made of, and its short tone.
+// The two framed panels every screen of the device index is made of, the found device and the
+// description lines drawn in them, and the short tone.
 #pragma once
+
+#include <cstdint>
 
 // Draws the query panel, rows 8 to 11, cleared, with its title, in yellow on blue; yellow on blue
 // stays the current colour.
@@ -8,6 +11,14 @@ void query_panel();
 // Draws the result panel, rows 12 to 24, cleared, with title centred on row 12, in yellow on
 // black; yellow on black stays the current colour.
 void result_panel(const char* title);
+
+// The found device in the query panel, drawn afresh: in white on blue, device at (5, 9), name
+// after "Device:  " at (5, 10) and price right-aligned in 20 columns after two blanks at (50, 10).
+// A line feed in them moves the cursor down a row; white on blue stays the current colour.
+void device_panel(const char* device, const char* name, const char* price);
+
+// Writes a description line from column 3 of row, in the current colours.
+void description_line(int16_t row, const char* text);
 
 // Sounds the tone that ends a query or shows a match: 50 Hz for 10 milliseconds.
 void tone();

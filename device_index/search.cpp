@@ -7,28 +7,35 @@
 #include "box.h"
 #include "catalogue_skip.h"
 #include "conio.h"
-#include "glyph_text.h"
 #include "lightbar.h"
 #include "lines.h"
 #include "panels.h"
+#include "query_state.h"
 #include "record_format.h"
 
 namespace {
 
 using record_format::line_read_size;
 
+constexpr std::size_t buffer_size = 512;  // the line just read, and the upper-cased copies
+constexpr std::size_t field_size = 200;   // each line the record keeps
+
+// The match menu's choices that go on; any other is "Exit".
+constexpr int16_t choice_continue = 1;
+constexpr int16_t choice_new_query = 2;
+
 // One record as the search holds it: header, name and price trimmed, the first description line
 // whole in disc[0] and up to ten more trimmed in disc[1] to disc[y].
 struct record {
-    char device[200];
-    char name[200];
-    char price[200];
-    char disc[record_format::description_lines + 1][200];
+    char device[field_size];
+    char name[field_size];
+    char price[field_size];
+    char disc[record_format::description_lines + 1][field_size];
     int16_t y;
 };
 
 void store_trimmed(char* destination, const char* buffer) {
-    bounded_copy(destination, 200, buffer, trimmed_length(buffer));
+    bounded_copy(destination, field_size, buffer, trimmed_length(buffer));
 }
 
 // Reads lines until a header; false at the end of the file.
@@ -68,10 +75,10 @@ void read_record(catalogue_stream* fp, char* buffer, const char* line, record* r
 // scratch for the upper-cased copies.
 int16_t record_matches(const record& r, const char* search, char* buffer) {
     int16_t flag = 0;
-    upper_cased(buffer, 512, r.name);
+    upper_cased(buffer, buffer_size, r.name);
     if (std::strstr(buffer, search)) flag = 1;
     for (int16_t x = 0; flag == 0 && x <= r.y; ++x) {
-        upper_cased(buffer, 512, r.disc[x]);
+        upper_cased(buffer, buffer_size, r.disc[x]);
         if (std::strstr(buffer, search)) flag = 1;
     }
     return flag;
@@ -80,30 +87,19 @@ int16_t record_matches(const record& r, const char* search, char* buffer) {
 // The record in both panels: header, name and price in the query panel in white on blue, the
 // first description line in cyan and the rest in yellow in the untitled result panel.
 void show_match(const record& r) {
-    query_panel();
-    textcolor(15);
-    gotoxy(5, 10);
-    glyph_printf("Device:  %s", r.name);
-    gotoxy(5, 9);
-    glyph_printf("%s", r.device);
-    gotoxy(50, 10);
-    glyph_printf("  %20s", r.price);
+    device_panel(r.device, r.name, r.price);
     textbackground(0);
     box(1, 0, 14, 1, 1, 12, 80, 24);
     textcolor(3);
-    gotoxy(3, 13);
-    glyph_printf("%s", r.disc[0]);
+    description_line(13, r.disc[0]);
     textcolor(14);
-    for (int16_t x = 1; x <= r.y; ++x) {
-        gotoxy(3, static_cast<int16_t>(x + 13));
-        glyph_printf("%s", r.disc[x]);
-    }
+    for (int16_t x = 1; x <= r.y; ++x) description_line(static_cast<int16_t>(x + 13), r.disc[x]);
 }
 
 }  // namespace
 
 bool text_search(catalogue_stream* fp, const char* search, const char* line, int16_t* ex) {
-    char buffer[512] = {};
+    char buffer[buffer_size] = {};
     record r = {};
     skip_backoff backoff;
     for (;;) {
@@ -118,13 +114,13 @@ bool text_search(catalogue_stream* fp, const char* search, const char* line, int
         show_match(r);
         tone();
         const int16_t choice = lightbar(25, 12, "Continue", "New Prameter", "Exit", "");
-        if (choice != 1 && choice != 2) {
+        if (choice != choice_continue && choice != choice_new_query) {
             clrscr();
             return true;
         }
-        *ex = choice == 1 ? 0 : 3;
+        *ex = choice == choice_continue ? ex_go_on : ex_new_query;
         result_panel(" Searching... ");
         query_panel();
-        if (*ex != 0) return false;
+        if (*ex != ex_go_on) return false;
     }
 }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "backend.h"
 #include "box.h"
 #include "catalogue_damage.h"
 #include "conio.h"
 #include "device_index.h"
+#include "glyph_text.h"
 #include "panels.h"
 #include "reference_catalogue.h"
 #include "screen.h"
@@ -22,88 +22,48 @@ namespace {
 using reference_catalogue::lookup_shown;
 using reference_catalogue::match_shown;
 
-// Keys from a script, as the scripted backend gives them, and the screen at every key read: the
-// screens the user sees while the program waits.
-class screen_recorder final : public console::backend {
-public:
-    explicit screen_recorder(std::string keys) : keys_(std::move(keys)) {}
-    void present(const console::screen_state&) override {}
-    console::key read_key() override {
-        shots.push_back(console::screen());
-        if (next_ >= keys_.size()) throw console::script_exhausted();
-        const auto byte = static_cast<unsigned char>(keys_[next_++]);
-        if (byte != 0 || next_ >= keys_.size()) return console::key{byte, 0};
-        return console::key{0, static_cast<unsigned char>(keys_[next_++])};
-    }
-    void tone_on(int) override {}
-    void tone_off() override {}
-    void beep() override {}
-    void wait(int) override {}
-    std::vector<console::screen_state> shots;
-
-private:
-    std::string keys_;
-    std::size_t next_ = 0;
-};
-
-// The screens shown while device_index runs the keys (the catalogue is in the current directory).
+// The screens shown while device_index runs the keys (the catalogue is in the current directory):
+// the screen at every key read, the one the user sees while the program waits.
 std::vector<console::screen_state> run(const std::string& keys) {
     console::reset_screen();
-    screen_recorder recorder(keys);
-    console::use_backend(&recorder);
+    console::scripted_backend backend(keys);
+    backend.record_screens();
+    console::use_backend(&backend);
     try {
         EXPECT_EQ(device_index(), 0);
     } catch (const console::script_exhausted&) {
         ADD_FAILURE() << "the program wanted more keys than " << keys.size();
     }
     console::use_backend(nullptr);
-    return recorder.shots;
+    return backend.screens();
 }
 
 // The found record as the lookup by number lays it out.
 void draw_lookup(const lookup_shown& shown, int number) {
     console::reset_screen();
     result_panel(" Device Found ");
-    query_panel();
-    textcolor(15);
-    gotoxy(5, 10);
-    cprintf("Device:  %s", shown.name.c_str());
-    gotoxy(5, 9);
-    cprintf("Device #%d.", number);
-    gotoxy(50, 10);
-    cprintf("  %20s", shown.price.c_str());
+    const std::string device = "Device #" + std::to_string(number) + ".";
+    device_panel(device.c_str(), shown.name.c_str(), shown.price.c_str());
     textcolor(3);
     textbackground(0);
     gotoxy(2, 13);
-    cprintf(" %s", shown.first.c_str());
+    glyph_printf(" %s", shown.first.c_str());
     textcolor(14);
-    for (const auto& line : shown.rows) {
-        gotoxy(3, static_cast<int16_t>(line.row));
-        cprintf("%s", line.text.c_str());
-    }
+    for (const auto& line : shown.rows)
+        description_line(static_cast<int16_t>(line.row), line.text.c_str());
 }
 
 // A matching record as the search lays it out.
 void draw_match(const match_shown& shown) {
     console::reset_screen();
-    query_panel();
-    textcolor(15);
-    gotoxy(5, 10);
-    cprintf("Device:  %s", shown.name.c_str());
-    gotoxy(5, 9);
-    cprintf("%s", shown.device.c_str());
-    gotoxy(50, 10);
-    cprintf("  %20s", shown.price.c_str());
+    device_panel(shown.device.c_str(), shown.name.c_str(), shown.price.c_str());
     textbackground(0);
     box(1, 0, 14, 1, 1, 12, 80, 24);
     textcolor(3);
-    gotoxy(3, 13);
-    cprintf("%s", shown.disc[0].c_str());
+    description_line(13, shown.disc[0].c_str());
     textcolor(14);
-    for (std::size_t x = 1; x < shown.disc.size(); ++x) {
-        gotoxy(3, static_cast<int16_t>(x + 13));
-        cprintf("%s", shown.disc[x].c_str());
-    }
+    for (std::size_t x = 1; x < shown.disc.size(); ++x)
+        description_line(static_cast<int16_t>(x + 13), shown.disc[x].c_str());
 }
 
 void draw_titled_result(const char* title) {
