@@ -3,6 +3,26 @@
 # Debian's copyright file and the changelog. The version is the project's (CMakeLists.txt) alone.
 include(GNUInstallDirs)
 
+# Archives dated by the release's commit, not by the time they are made (cmake/release_date.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release_date.cmake)
+set(CPACK_DEVICE_INDEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_DEVICE_INDEX_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+
+if(WIN32)
+    # The zip for Windows: the program, the sample catalogue beside it and a short README.
+    if(TARGET device_index)
+        install(TARGETS device_index RUNTIME DESTINATION .)
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/DEVICE.DOC ${PROJECT_SOURCE_DIR}/docs/windows/README.txt
+            DESTINATION .)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_NAME device_index)
+    set(CPACK_SYSTEM_NAME windows-x64)
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
+endif()
+
 # Debian package names allow no underscore, and Debian keeps a package's documents under its name.
 set(CPACK_PACKAGE_NAME device-index)
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
@@ -138,10 +158,6 @@ string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_dir_pattern "${PROJE
 set(CPACK_SOURCE_IGNORE_FILES "^${source_dir_pattern}/build/" "^${source_dir_pattern}/build-[^/]*/"
     "/\\.git$" "/\\.git/" "\\.swp$" "~$" "/crash-[^/]*$")
 
-# Archives dated by the release's commit, not by the time they are made (cmake/release_date.cmake).
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release_date.cmake)
-set(CPACK_DEVICE_INDEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_DEVICE_INDEX_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 include(CPack)
 
 # The release folder (the release workflow's last step): the packages made above, the Windows zip

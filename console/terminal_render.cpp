@@ -2,8 +2,6 @@
 // the caller sends, so tests can read exactly what a terminal would get.
 #include "terminal_render.h"
 
-#include <cstdio>
-
 #include "cp437.h"
 
 namespace console {
@@ -56,38 +54,6 @@ glyph ascii_glyph(unsigned char byte, std::string_view acs_pairs) {
     return plain('?');
 }
 
-bool blank(cell c) { return (c.ch == ' ' || c.ch == 0x00 || c.ch == 0xFF) && (c.attr & 0x70) == 0; }
-
-// Breaks text into lines of at most width characters at blanks.
-std::string wrap_words(std::string_view text, int width, int& lines) {
-    std::string out;
-    int column = 0;
-    lines = 1;
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
-        while (!word.empty()) {
-            const int room = width - column - (column > 0 ? 1 : 0);
-            if (static_cast<int>(word.size()) > room && column > 0) {
-                out += '\n';
-                ++lines;
-                column = 0;
-                continue;
-            }
-            if (column > 0) {
-                out += ' ';
-                ++column;
-            }
-            const std::size_t take = std::min<std::size_t>(word.size(), width - column);
-            out.append(word.substr(0, take));
-            column += static_cast<int>(take);
-            word.remove_prefix(take);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 glyph terminal_glyph(unsigned char byte, charset cs, std::string_view acs_pairs) {
@@ -95,17 +61,6 @@ glyph terminal_glyph(unsigned char byte, charset cs, std::string_view acs_pairs)
     glyph g{{}, 0, false};
     g.size = static_cast<int>(cp437_utf8(byte, g.bytes));
     return g;
-}
-
-extent used_extent(const screen_state& s) {
-    extent e{s.curx, s.cury};
-    for (int row = 0; row < screen_rows; ++row)
-        for (int col = 0; col < screen_cols; ++col)
-            if (!blank(s.cells[row][col])) {
-                if (col + 1 > e.cols) e.cols = col + 1;
-                if (row + 1 > e.rows) e.rows = row + 1;
-            }
-    return e;
 }
 
 renderer::pen renderer::pen_for(unsigned char attr) const {
@@ -221,13 +176,8 @@ void renderer::show_notice(extent need, int cols, int rows, std::string& out) {
     notice_term_cols_ = cols;
     notice_term_rows_ = rows;
     valid_ = false;  // the screen comes back whole
-    // It asks for the whole screen's size, though less may do for now: what is in use grows.
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "This program needs an %dx%d terminal; this one is %dx%d. Please enlarge it.",
-                  screen_cols, screen_rows, cols, rows);
     int lines = 0;
-    const std::string wrapped = wrap_words(text, cols > 0 ? cols : 1, lines);
+    const std::string wrapped = size_notice("terminal", cols, rows, lines);
     leave_acs(out);
     out += caps_.reset;
     out += caps_.clear;

@@ -7,6 +7,7 @@
 
 #include "screen.h"
 #include "terminfo.h"
+#include "screen_fit.h"
 
 namespace console {
 
@@ -25,13 +26,6 @@ struct glyph {
     bool line_drawing;  // to be written in the alternate character set
 };
 glyph terminal_glyph(unsigned char byte, charset cs, std::string_view acs_pairs);
-
-// How much of the screen is in use: the cells up to the last column and row holding a visible
-// glyph or a coloured background, or the cursor.
-struct extent {
-    int cols, rows;
-};
-extent used_extent(const screen_state& s);
 
 class renderer {
 public:

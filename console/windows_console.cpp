@@ -1,0 +1,364 @@
+// The Windows console backend: cells written with WriteConsoleOutputW, keys read with
+// ReadConsoleInputW, and the console's modes, cursor and colours given back on every way out.
+// The only file that calls the console API.
+#include "windows_console.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "backend.h"
+#include "cell_frame.h"
+#include "windows_keys.h"
+
+namespace console {
+namespace {
+
+// As a shell reports a program ended by Ctrl-C (128 + SIGINT), and one whose terminal went away
+// (128 + SIGHUP), so both ports end alike.
+constexpr int interrupted_status = 130;
+constexpr int closed_status = 129;
+
+// The console cursor of the PC's text screen: an underline, a quarter of the cell.
+constexpr CONSOLE_CURSOR_INFO session_cursor{25, TRUE};
+
+// How long a wait for a key goes before the window's size is looked at again: a console whose
+// buffer is larger than its window reports no event when only the window changes.
+constexpr DWORD size_poll_ms = 250;
+
+// What the console was like before the session and where the cursor is to be left. The control
+// handler gives the console back from a thread of its own, so all of this is touched under the
+// lock, which is also held while a frame is written.
+struct saved_console {
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    DWORD in_mode = 0, out_mode = 0;
+    CONSOLE_CURSOR_INFO cursor{};
+    WORD attributes = 0;
+    bool active = false;
+    COORD leave_at{0, 0};
+    bool scroll_on_leave = false;  // the drawn screen fills the window: a new line goes below it
+    int real_stderr = -1, held_stderr = -1;
+};
+saved_console saved;
+std::mutex console_lock;
+
+// Sends standard error to a temporary file, deleted when closed, until the console is given back.
+void hold_stderr() {
+    wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, dir) == 0 || GetTempFileNameW(dir, L"dix", 0, path) == 0) return;
+    const HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    saved.held_stderr = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_BINARY);
+    saved.real_stderr = _dup(2);
+    if (saved.held_stderr < 0 || saved.real_stderr < 0 || _dup2(saved.held_stderr, 2) != 0) {
+        if (saved.held_stderr >= 0) _close(saved.held_stderr);
+        if (saved.real_stderr >= 0) _close(saved.real_stderr);
+        saved.held_stderr = saved.real_stderr = -1;
+    }
+}
+
+// Copies what the program wrote to standard error during the session to the real one.
+void replay_stderr() {
+    if (saved.held_stderr < 0) return;
+    _dup2(saved.real_stderr, 2);
+    _lseek(saved.held_stderr, 0, SEEK_SET);
+    char chunk[512];
+    int n;
+    while ((n = _read(saved.held_stderr, chunk, sizeof chunk)) > 0)
+        if (_write(2, chunk, static_cast<unsigned>(n)) != n) break;
+    _close(saved.held_stderr);
+    _close(saved.real_stderr);
+    saved.held_stderr = saved.real_stderr = -1;
+}
+
+// Gives the console back, once; the caller holds the lock.
+void give_back_console() {
+    if (!saved.active) return;
+    saved.active = false;
+    SetConsoleCursorPosition(saved.out, saved.leave_at);
+    if (saved.scroll_on_leave) {
+        DWORD written = 0;
+        WriteConsoleW(saved.out, L"\r\n", 2, &written, nullptr);
+    }
+    SetConsoleTextAttribute(saved.out, saved.attributes);
+    SetConsoleCursorInfo(saved.out, &saved.cursor);
+    SetConsoleMode(saved.in, saved.in_mode);
+    SetConsoleMode(saved.out, saved.out_mode);
+    replay_stderr();
+}
+
+[[noreturn]] void end_session(int status) {
+    {
+        std::lock_guard<std::mutex> hold(console_lock);
+        give_back_console();
+    }
+    ExitProcess(static_cast<UINT>(status));
+}
+
+// Runs on a thread of its own; the window's close button gives it a few seconds at most.
+BOOL WINAPI on_control(DWORD event) {
+    end_session(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? interrupted_status
+                                                                   : closed_status);
+}
+
+// The console's visible window within its screen buffer.
+struct window_place {
+    SHORT left = 0, top = 0;
+    int cols = 0, rows = 0;
+    bool operator==(const window_place&) const = default;
+};
+
+bool query_window(window_place& w) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(saved.out, &info)) return false;
+    w.left = info.srWindow.Left;
+    w.top = info.srWindow.Top;
+    w.cols = info.srWindow.Right - info.srWindow.Left + 1;
+    w.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return true;
+}
+
+COORD at(const window_place& w, int col, int row) {
+    return COORD{static_cast<SHORT>(w.left + col), static_cast<SHORT>(w.top + row)};
+}
+
+// Keys taken from the console while the program was not asking for one, in order. Beyond its
+// room further keys are dropped, as a PC's keyboard buffer does.
+class key_queue {
+public:
+    bool empty() const { return count_ == 0; }
+    void push(key k) {
+        if (count_ == room) return;
+        keys_[(first_ + count_++) % room] = k;
+    }
+    key pop() {
+        const key k = keys_[first_];
+        first_ = (first_ + 1) % room;
+        --count_;
+        return k;
+    }
+
+private:
+    static constexpr int room = 64;
+    key keys_[room] = {};
+    int first_ = 0, count_ = 0;
+};
+
+class windows_backend final : public backend {
+public:
+    void present(const screen_state& s) override {
+        shown_ = &s;
+        draw();
+    }
+    key read_key() override;
+    void tone_on(int) override { ring_bell(); }
+    void tone_off() override {}
+    void beep() override { ring_bell(); }
+    void wait(int ms) override;
+
+    // Shows the last frame and gives the console back.
+    void finish();
+
+private:
+    void draw(bool last = false);
+    void blank_window();
+    void write_span(const row_span& span);
+    void place_cursor();
+    void ring_bell();
+    void take_input(DWORD timeout_ms);
+    void take_record(const INPUT_RECORD& record);
+
+    cell_frame frame_{"console window"};
+    const screen_state* shown_ = nullptr;
+    window_place window_;
+    key_queue keys_;
+};
+
+void windows_backend::blank_window() {
+    for (int row = 0; row < window_.rows; ++row) {
+        DWORD done = 0;
+        const COORD start = at(window_, 0, row);
+        const DWORD cols = static_cast<DWORD>(window_.cols);
+        FillConsoleOutputCharacterW(saved.out, L' ', cols, start, &done);
+        FillConsoleOutputAttribute(saved.out, startup_attribute, cols, start, &done);
+    }
+}
+
+// The span lies inside the window, as the frame never has a cell outside the size it was given.
+void windows_backend::write_span(const row_span& span) {
+    CHAR_INFO cells[screen_cols];
+    const console_cell* row = frame_.row(span.row);
+    const int width = span.last - span.first + 1;
+    for (int i = 0; i < width; ++i) {
+        cells[i].Char.UnicodeChar = static_cast<WCHAR>(row[span.first + i].glyph);
+        cells[i].Attributes = row[span.first + i].attr;
+    }
+    const COORD from = at(window_, span.first, span.row);
+    const COORD to = at(window_, span.last, span.row);
+    SMALL_RECT region{from.X, from.Y, to.X, to.Y};
+    WriteConsoleOutputW(saved.out, cells, COORD{static_cast<SHORT>(width), 1}, COORD{0, 0},
+                        &region);
+}
+
+void windows_backend::place_cursor() {
+    const int drawn = frame_.drawn_rows();
+    saved.scroll_on_leave = drawn >= window_.rows;
+    saved.leave_at = at(window_, 0, saved.scroll_on_leave ? window_.rows - 1 : drawn);
+    if (frame_.showing_notice()) {
+        SetConsoleCursorPosition(saved.out, saved.leave_at);
+        return;
+    }
+    const int col = shown_->curx - 1, row = shown_->cury - 1;
+    if (col < window_.cols && row < window_.rows)
+        SetConsoleCursorPosition(saved.out, at(window_, col, row));
+}
+
+void windows_backend::draw(bool last) {
+    std::lock_guard<std::mutex> hold(console_lock);
+    if (!saved.active || !shown_) return;
+    window_place now;
+    if (!query_window(now)) return;
+    if (!(now == window_)) {
+        window_ = now;
+        frame_.invalidate();
+    }
+    if (frame_.render(*shown_, window_.cols, window_.rows, last)) blank_window();
+    for (int i = 0; i < frame_.span_count(); ++i) write_span(frame_.spans()[i]);
+    place_cursor();
+}
+
+void windows_backend::ring_bell() {
+    std::lock_guard<std::mutex> hold(console_lock);
+    if (!saved.active) return;
+    DWORD written = 0;
+    WriteConsoleW(saved.out, L"\a", 1, &written, nullptr);
+}
+
+void windows_backend::take_record(const INPUT_RECORD& record) {
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return;  // draw() looks at the size
+    if (record.EventType != KEY_EVENT) return;
+    const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+    if (std::optional<key> k = key_from_event(event))
+        for (WORD n = event.wRepeatCount > 0 ? event.wRepeatCount : 1; n > 0; --n) keys_.push(*k);
+}
+
+// Waits up to timeout_ms for console input and takes in what arrived; the window is redrawn
+// when its size or place changed.
+void windows_backend::take_input(DWORD timeout_ms) {
+    if (WaitForSingleObject(saved.in, timeout_ms) == WAIT_OBJECT_0) {
+        INPUT_RECORD records[32];
+        DWORD n = 0;
+        if (!ReadConsoleInputW(saved.in, records, 32, &n)) end_session(closed_status);
+        for (DWORD i = 0; i < n; ++i) take_record(records[i]);
+    }
+    draw();
+}
+
+key windows_backend::read_key() {
+    for (;;) {
+        while (!keys_.empty()) {
+            const key k = keys_.pop();
+            if (!frame_.showing_notice()) return k;  // typed blind while the screen cannot be shown
+        }
+        take_input(size_poll_ms);
+    }
+}
+
+void windows_backend::wait(int ms) {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point until = clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+    for (clock::time_point now = clock::now(); now < until; now = clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        take_input(static_cast<DWORD>(left < size_poll_ms ? left : size_poll_ms));
+    }
+}
+
+void windows_backend::finish() {
+    draw(true);
+    std::lock_guard<std::mutex> hold(console_lock);
+    give_back_console();
+}
+
+windows_backend* session = nullptr;
+
+void finish_at_exit() {
+    if (session) session->finish();
+}
+
+// The program's name as started, without its directory and extension.
+const char* program_name() {
+    static char name[MAX_PATH + 1];
+    const DWORD n = GetModuleFileNameA(nullptr, name, MAX_PATH);
+    name[n] = '\0';
+    char* base = name;
+    for (char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    if (char* dot = std::strrchr(base, '.')) *dot = '\0';
+    return base;
+}
+
+int refuse(const char* reason) {
+    std::fprintf(stderr, "%s: %s\n", program_name(), reason);
+    return 2;
+}
+
+void take_console() {
+    std::lock_guard<std::mutex> hold(console_lock);
+    SetConsoleMode(saved.in, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+    SetConsoleMode(saved.out, saved.out_mode | ENABLE_PROCESSED_OUTPUT);
+    SetConsoleCursorInfo(saved.out, &session_cursor);
+    saved.active = true;
+}
+
+int run_session(int (*program)()) {
+    windows_backend console_backend;
+    session = &console_backend;
+    static const bool registered = std::atexit(finish_at_exit) == 0;
+    (void)registered;
+    hold_stderr();
+    SetConsoleCtrlHandler(on_control, TRUE);
+    take_console();
+    use_backend(&console_backend);
+    console_backend.present(screen());
+    int status = 0;
+    try {
+        status = program();
+    } catch (...) {
+        console_backend.finish();
+        use_backend(nullptr);
+        session = nullptr;
+        throw;
+    }
+    console_backend.finish();
+    SetConsoleCtrlHandler(on_control, FALSE);
+    use_backend(nullptr);
+    session = nullptr;
+    return status;
+}
+
+}  // namespace
+
+int run_on_windows_console(int (*program)()) {
+    saved.in = GetStdHandle(STD_INPUT_HANDLE);
+    saved.out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!GetConsoleMode(saved.in, &saved.in_mode)) return refuse("standard input is not a console");
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleMode(saved.out, &saved.out_mode) ||
+        !GetConsoleScreenBufferInfo(saved.out, &info))
+        return refuse("standard output is not a console");
+    if (!GetConsoleCursorInfo(saved.out, &saved.cursor)) saved.cursor = session_cursor;
+    saved.attributes = info.wAttributes;
+    return run_session(program);
+}
+
+}  // namespace console
