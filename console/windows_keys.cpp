@@ -2,6 +2,7 @@
 #include "windows_keys.h"
 
 #include "cp437.h"
+#include "scan_codes.h"
 
 namespace console {
 namespace {
@@ -14,9 +15,10 @@ struct virtual_key {
 // The cursor and function keys by their virtual-key code, so that the keyboard's layout and
 // the keypad's arrows (Num Lock off) give the same key as the arrow block.
 constexpr virtual_key cursor_keys[] = {
-    {VK_UP, 0x48},   {VK_DOWN, 0x50},  {VK_LEFT, 0x4B},   {VK_RIGHT, 0x4D},
-    {VK_NEXT, 0x51}, {VK_PRIOR, 0x49}, {VK_DELETE, 0x53}, {VK_F1, 0x3B},
-    {VK_F2, 0x3C},   {VK_F3, 0x3D},    {VK_F4, 0x3E},
+    {VK_UP, scan::up},       {VK_DOWN, scan::down},      {VK_LEFT, scan::left},
+    {VK_RIGHT, scan::right}, {VK_NEXT, scan::page_down}, {VK_PRIOR, scan::page_up},
+    {VK_DELETE, scan::del},  {VK_F1, scan::f1},          {VK_F2, scan::f2},
+    {VK_F3, scan::f3},       {VK_F4, scan::f4},
 };
 
 std::optional<key> cursor_key(WORD code) {

@@ -6,9 +6,12 @@
 
 #include <optional>
 
+#include "scan_codes.h"
+
 namespace {
 
 using console::key;
+namespace scan = console::scan;
 
 KEY_EVENT_RECORD event(bool down, WORD virtual_key, WORD scan, wchar_t ch, DWORD state = 0) {
     KEY_EVENT_RECORD e{};
@@ -38,21 +41,21 @@ TEST(windows_keys, EventsBecomeTheConsolesKeys) {
         {"Esc", event(true, VK_ESCAPE, 1, L'\x1b'), key{27, 0}},
         {"Tab", event(true, VK_TAB, 15, L'\t'), key{9, 0}},
         {"Ctrl-A", event(true, 'A', 30, L'\x01', LEFT_CTRL_PRESSED), key{1, 0}},
-        {"Up", event(true, VK_UP, 72, 0, ENHANCED_KEY), key{0, 0x48}},
-        {"Down", event(true, VK_DOWN, 80, 0, ENHANCED_KEY), key{0, 0x50}},
-        {"Left", event(true, VK_LEFT, 75, 0, ENHANCED_KEY), key{0, 0x4B}},
-        {"Right", event(true, VK_RIGHT, 77, 0, ENHANCED_KEY), key{0, 0x4D}},
-        {"Page Down", event(true, VK_NEXT, 81, 0, ENHANCED_KEY), key{0, 0x51}},
-        {"Page Up", event(true, VK_PRIOR, 73, 0, ENHANCED_KEY), key{0, 0x49}},
-        {"Delete", event(true, VK_DELETE, 83, 0, ENHANCED_KEY), key{0, 0x53}},
-        {"F1", event(true, VK_F1, 59, 0), key{0, 0x3B}},
-        {"F2", event(true, VK_F2, 60, 0), key{0, 0x3C}},
-        {"F3", event(true, VK_F3, 61, 0), key{0, 0x3D}},
-        {"Shift-F4", event(true, VK_F4, 62, 0, SHIFT_PRESSED), key{0, 0x3E}},
-        {"keypad 8, Num Lock off", event(true, VK_UP, 72, 0), key{0, 0x48}},
+        {"Up", event(true, VK_UP, 72, 0, ENHANCED_KEY), key{0, scan::up}},
+        {"Down", event(true, VK_DOWN, 80, 0, ENHANCED_KEY), key{0, scan::down}},
+        {"Left", event(true, VK_LEFT, 75, 0, ENHANCED_KEY), key{0, scan::left}},
+        {"Right", event(true, VK_RIGHT, 77, 0, ENHANCED_KEY), key{0, scan::right}},
+        {"Page Down", event(true, VK_NEXT, 81, 0, ENHANCED_KEY), key{0, scan::page_down}},
+        {"Page Up", event(true, VK_PRIOR, 73, 0, ENHANCED_KEY), key{0, scan::page_up}},
+        {"Delete", event(true, VK_DELETE, 83, 0, ENHANCED_KEY), key{0, scan::del}},
+        {"F1", event(true, VK_F1, 59, 0), key{0, scan::f1}},
+        {"F2", event(true, VK_F2, 60, 0), key{0, scan::f2}},
+        {"F3", event(true, VK_F3, 61, 0), key{0, scan::f3}},
+        {"Shift-F4", event(true, VK_F4, 62, 0, SHIFT_PRESSED), key{0, scan::f4}},
+        {"keypad 8, Num Lock off", event(true, VK_UP, 72, 0), key{0, scan::up}},
         {"keypad 8, Num Lock on", event(true, VK_NUMPAD8, 72, L'8', NUMLOCK_ON), key{'8', 0}},
         {"keypad 1, Num Lock on", event(true, VK_NUMPAD1, 79, L'1', NUMLOCK_ON), key{'1', 0}},
-        {"keypad point, Num Lock off", event(true, VK_DELETE, 83, 0), key{0, 0x53}},
+        {"keypad point, Num Lock off", event(true, VK_DELETE, 83, 0), key{0, scan::del}},
         {"release of F2", event(false, VK_F2, 60, 0), std::nullopt},
         {"Shift alone", event(true, VK_SHIFT, 42, 0, SHIFT_PRESSED), std::nullopt},
         {"Caps Lock", event(true, VK_CAPITAL, 58, 0), std::nullopt},
