@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "screen.h"
-#include "terminfo.h"
 #include "screen_fit.h"
+#include "terminfo.h"
 
 namespace console {
 
