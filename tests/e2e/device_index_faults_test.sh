@@ -20,43 +20,31 @@ start() {
 # Clock ticks of CPU the process has used, user and system.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 
-# Waits up to two seconds for process PID to be gone (a zombie counts as gone).
-expect_gone() {
-    tries=0
-    while :; do
-        state=$(e2e_state "$1")
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        tries=$((tries + 1))
-        [ "$tries" -gt 40 ] && e2e_fail "$2: the program outlived its terminal (state $state)"
-        sleep 0.05
-    done
-}
-
 # Waiting for a key costs nothing: over a second in the field the program stays asleep.
 start "$examples"
 pid=$(e2e_pid)
 before=$(cpu_ticks "$pid")
-sleep 1
-e2e_expect "state while waiting" S "$(e2e_state "$pid")"
+sleep 1  # the span over which the CPU used is measured
+e2e_wait_equal "state while waiting" S e2e_state "$pid"
 used=$(($(cpu_ticks "$pid") - before))
 [ "$used" -le 10 ] || e2e_fail "waiting for a key used $used clock ticks of CPU"
 
 # The terminal going away while the program waits for a key: the pane, the whole server, and
 # the pane again with hang-ups ignored (then only the dead terminal tells).
 e2e_tmux kill-pane -t "$e2e_session"
-expect_gone "$pid" "pane killed"
+e2e_wait_gone "$pid" "pane killed"
 e2e_session=""
 start "$examples"
 e2e_keys Enter
 e2e_wait_for "Search String:"
 pid=$(e2e_pid)
 e2e_tmux kill-server
-expect_gone "$pid" "server killed"
+e2e_wait_gone "$pid" "server killed"
 e2e_session=""
 start "$examples" sh -c 'trap "" HUP; exec "$1"' sh "$program"
 pid=$(e2e_pid)
 e2e_tmux kill-pane -t "$e2e_session"
-expect_gone "$pid" "pane killed, hang-ups ignored"
+e2e_wait_gone "$pid" "pane killed, hang-ups ignored"
 e2e_session=""
 
 # Ctrl-C in the middle of an edit and SIGTERM in the match menu, with the catalogue open: the
@@ -66,32 +54,37 @@ e2e_keys 11
 e2e_wait_for "Device #: 11 "
 e2e_keys C-c
 e2e_expect "status after Ctrl-C" 130 "$(e2e_wait_exit)"
-e2e_expect "screen after Ctrl-C" "$query_bottom" "$(e2e_row 11)"
+e2e_wait_equal "screen after Ctrl-C" "$query_bottom" e2e_row 11
 e2e_expect_modes_restored
 start "$examples"
 e2e_keys Enter modem Enter
 e2e_wait_for "Continue New Prameter Exit"
 kill -TERM "$(e2e_pid)"
 e2e_expect "status after SIGTERM" 143 "$(e2e_wait_exit)"
-e2e_expect_contains "match screen after SIGTERM" "Continue New Prameter Exit" "$(e2e_row 12)"
+e2e_wait_contains "match screen after SIGTERM" "Continue New Prameter Exit" e2e_row 12
 e2e_expect_modes_restored
 
-# A burst of resizes in the middle of an edit: afterwards the same screen, the edit goes on.
+# A burst of resizes in the middle of an edit: afterwards the same screen, the edit goes on. The
+# burst starts from a size the terminal has been seen to take and names 80x25 only last, so the
+# terminal at 80x25 means the burst has reached the program: tmux passes on only the last of
+# the resizes it holds back, or the last two when they come back to where they began.
 start "$examples"
 e2e_keys Enter mode
 e2e_wait_for "Search String:  mode"
 pid=$(e2e_pid)
 before=$(e2e_screen -e)
-for size in 60x20 100x40 79x25 80x24 40x10 120x50 80x23 200x60 81x26 60x20 80x25 70x25 80x25; do
+e2e_resize 60 20
+e2e_wait_for "Please enlarge it."
+for size in 100x40 79x25 80x24 40x10 120x50 80x23 200x60 81x26 60x20 70x25 80x24 80x25; do
     e2e_tmux resize-window -t "$e2e_session" -x "${size%x*}" -y "${size#*x}"
 done
-e2e_note "resized 13 times"
-e2e_wait_for "Device Index by: Wexbridge"
-e2e_expect "screen after the resizes" "$before" "$(e2e_screen -e)"
-e2e_expect "state after the resizes" S "$(e2e_state "$pid")"
+e2e_note "resized 12 times more"
+e2e_wait_size 80 25
+e2e_wait_screen "screen after the resizes" "$before"
+e2e_wait_equal "state after the resizes" S e2e_state "$pid"
 e2e_keys m Enter
 e2e_wait_for "Continue New Prameter Exit"
-e2e_expect_contains "the edit went on" "External modem" "$(e2e_row 10)"
+e2e_wait_contains "the edit went on" "External modem" e2e_row 10
 e2e_keys e
 e2e_expect "status after the resizes" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
@@ -109,7 +102,7 @@ for term in unset dumb no-such-terminal; do
     fi
     e2e_expect "status with TERM $term" 2 "$(e2e_wait_exit)"
     e2e_expect "message with TERM $term" "$message" "$(cat "$e2e_dir/stderr")"
-    e2e_expect "screen with TERM $term" "" "$(e2e_screen | tr -d ' \n')"
+    e2e_wait_equal "screen with TERM $term" "" e2e_marks
     e2e_expect_modes_restored
 done
 
@@ -135,17 +128,14 @@ e2e_tmux pipe-pane -o -t "$e2e_session" "cat >'$e2e_dir/sent'"
 title=$(e2e_tmux display-message -p -t "$e2e_session" '#{pane_title}')
 e2e_keys 12 Enter
 e2e_wait_for " Device Found "
-e2e_expect_contains "name as glyphs" "║   Device:  ←[2J←]2;owned•◘◘◘◘◘◘◘◘◘◘◘◘◘X   " "$(e2e_row 10)"
-e2e_expect_contains "first line as glyphs" "║ ←]0;owned←\\ first   " "$(e2e_row 13)"
-e2e_expect_contains "second line as glyphs" "║ ←c reset ¢2J   " "$(e2e_row 14)"
+e2e_wait_contains "name as glyphs" "║   Device:  ←[2J←]2;owned•◘◘◘◘◘◘◘◘◘◘◘◘◘X   " e2e_row 10
+e2e_wait_contains "first line as glyphs" "║ ←]0;owned←\\ first   " e2e_row 13
+e2e_wait_contains "second line as glyphs" "║ ←c reset ¢2J   " e2e_row 14
+framed() { case "$(e2e_row "$1")" in ║*║) return 0 ;; esac; return 1; }
 for row in 9 10 13 14 15; do
-    line=$(e2e_row $row)
-    case "$line" in
-        ║*║) ;;
-        *) e2e_fail "row $row lost its frame: '$line'" ;;
-    esac
+    e2e_poll "row $row lost its frame" framed $row
 done
-e2e_expect "query panel bottom" "╚══════════════════════════════════════════════════════════════════════════════╝" "$(e2e_row 11)"
+e2e_wait_equal "query panel bottom" "╚══════════════════════════════════════════════════════════════════════════════╝" e2e_row 11
 e2e_expect "pane title" "$title" "$(e2e_tmux display-message -p -t "$e2e_session" '#{pane_title}')"
 e2e_tmux pipe-pane -t "$e2e_session"
 grep -q "${esc}]" "$e2e_dir/sent" && e2e_fail "an OSC sequence reached the terminal"

@@ -18,14 +18,14 @@ query_screen() {
 
 # The query screen: double frame in yellow on blue, the title from column 27, the field black.
 query_screen
-e2e_expect "rows above the panel" "" "$(e2e_screen | sed -n 1,7p | tr -d ' \n')"
-e2e_expect "query panel top" "$query_top" "$(e2e_row 8)"
-e2e_expect "query panel prompt" "║   Device #:                                                                  ║" "$(e2e_row 10)"
-e2e_expect "query panel bottom" "$query_bottom" "$(e2e_row 11)"
-e2e_expect "first row colours" "${esc}[93m${esc}[40m" "$(e2e_screen -e | sed -n 1p)"
-e2e_expect_contains "panel colours" "${esc}[44m╔═" "$(e2e_screen -e | sed -n 8p)"
-e2e_expect_contains "field colours" "Device #: ${esc}[40m   ${esc}[44m " "$(e2e_screen -e | sed -n 10p)"
-e2e_expect "cursor in the field" "14,9" "$(e2e_cursor)"
+e2e_wait_equal "rows above the panel" "" e2e_marks 1 7
+e2e_wait_equal "query panel top" "$query_top" e2e_row 8
+e2e_wait_equal "query panel prompt" "║   Device #:                                                                  ║" e2e_row 10
+e2e_wait_equal "query panel bottom" "$query_bottom" e2e_row 11
+e2e_wait_equal "first row colours" "${esc}[93m${esc}[40m" e2e_row -e 1
+e2e_wait_contains "panel colours" "${esc}[44m╔═" e2e_row -e 8
+e2e_wait_contains "field colours" "Device #: ${esc}[40m   ${esc}[44m " e2e_row -e 10
+e2e_wait_equal "cursor in the field" "14,9" e2e_cursor
 
 # Editing keys as terminals send them: Backspace as DEL and as ^H, Esc, Delete.
 e2e_keys 12
@@ -44,11 +44,11 @@ e2e_keys 7 Enter
 
 # No catalogue: the panels stay, the message comes after the session, status 1.
 e2e_expect "status without a catalogue" 1 "$(e2e_wait_exit)"
-e2e_expect "query panel after exit" "$query_top" "$(e2e_row 8)"
-e2e_expect_contains "result panel after exit" " Searching... " "$(e2e_row 12)"
+e2e_wait_equal "query panel after exit" "$query_top" e2e_row 8
+e2e_wait_contains "result panel after exit" " Searching... " e2e_row 12
 e2e_expect "message" "Cannot open input file.
 Is this file in the same directory as DEVICE.DOC?" "$(cat "$e2e_dir/stderr")"
-e2e_expect "cursor below the screen" "0,24" "$(e2e_cursor)"
+e2e_wait_equal "cursor below the screen" "0,24" e2e_cursor
 e2e_expect_modes_restored
 
 # F2 in the search field: the screen is left cleared blue, status 0.
@@ -59,16 +59,16 @@ e2e_keys abc
 e2e_wait_for "Search String:  abc"
 e2e_keys F2
 e2e_expect "status after F2" 0 "$(e2e_wait_exit)"
-e2e_expect "cleared screen" "" "$(e2e_screen | tr -d ' \n')"
-e2e_expect_contains "cleared blue" "${esc}[44m" "$(e2e_screen -e | sed -n 1p)"
+e2e_wait_equal "cleared screen" "" e2e_marks
+e2e_wait_contains "cleared blue" "${esc}[44m" e2e_row -e 1
 e2e_expect_modes_restored
 
 # 80x24 is enough: row 25 stays blank. The menu on row 24 works.
 query_screen 24 empty
-e2e_expect "no notice at 80x24" "" "$(e2e_screen | grep -F 'enlarge')"
+e2e_expect "no notice at 80x24" "" "$(e2e_screen | grep -F 'enlarge')"  # the query screen is up
 e2e_keys Enter Enter
 e2e_wait_for "Next Search"
-e2e_expect_contains "menu on the last row" "Next Search" "$(e2e_row 24)"
+e2e_wait_contains "menu on the last row" "Next Search" e2e_row 24
 e2e_keys E
 e2e_expect "status after Exit" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
@@ -79,18 +79,16 @@ e2e_keys 12
 e2e_wait_for "Device #: 12 "
 before=$(e2e_screen -e)
 e2e_resize 60 20
-e2e_wait_for "Please enlarge it."
-e2e_expect_contains "notice" "needs an 80x25 terminal; this one is 60x20." "$(e2e_screen | tr '\n' ' ')"
+e2e_wait_contains "notice" "needs an 80x25 terminal; this one is 60x20. Please enlarge it." e2e_text
 e2e_resize 80 25
-e2e_wait_for "Device Index by: Wexbridge"
-e2e_expect "screen after the resize" "$before" "$(e2e_screen -e)"
+e2e_wait_screen "screen after the resize" "$before"
 e2e_keys 3
 e2e_wait_for "Device #: 123"
 
 # SIGTERM: the terminal is given back with the screen left as it was.
 kill -TERM "$(e2e_pid)"
 e2e_expect "status after SIGTERM" 143 "$(e2e_wait_exit)"
-e2e_expect "screen after SIGTERM" "$query_bottom" "$(e2e_row 11)"
+e2e_wait_equal "screen after SIGTERM" "$query_bottom" e2e_row 11
 e2e_expect_modes_restored
 
 # Without a terminal: one line and status 2.

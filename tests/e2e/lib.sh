@@ -1,6 +1,6 @@
 # Shared pieces of the end-to-end tests: a private tmux server for each test, a fixed size, a
-# pinned locale and TERM, polling until the screen is stable, cleanup in a trap, logs on failure.
-# Sourced by the test scripts; POSIX sh.
+# pinned locale and TERM, waits with a deadline for the exact state a check compares, cleanup in a
+# trap, logs on failure. Sourced by the test scripts; POSIX sh.
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "tmux is not installed: skipped"
@@ -9,6 +9,7 @@ fi
 
 E2E_TERM=${E2E_TERM:-tmux-256color}
 E2E_LANG=${E2E_LANG:-C.UTF-8}
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}  # seconds a wait may take before the test fails
 e2e_dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 e2e_server="e2e-$$-$(basename "$0" .sh)"
 e2e_log="$e2e_dir/log"
@@ -95,61 +96,107 @@ EOF
     e2e_note "started $* at ${e2e_cols}x${e2e_rows}"
 }
 
+# e2e_poll MESSAGE COMMAND...: runs COMMAND every 20 ms until it succeeds. Once E2E_TIMEOUT
+# seconds have passed the test fails with MESSAGE; a check that compares leaves what it wanted and
+# what it saw last in e2e_want and e2e_seen, and both go to the log.
+e2e_poll() {
+    e2e_message=$1
+    shift
+    unset e2e_want e2e_seen
+    e2e_deadline=$(($(date +%s) + E2E_TIMEOUT))
+    until "$@"; do
+        if [ "$(date +%s)" -ge "$e2e_deadline" ]; then
+            if [ -n "${e2e_want+set}" ]; then
+                e2e_note "---- $e2e_how:"
+                e2e_note "$e2e_want"
+                e2e_note "---- last seen:"
+                e2e_note "$e2e_seen"
+            fi
+            e2e_fail "$e2e_message"
+        fi
+        sleep 0.02
+    done
+}
+
+# e2e_prints EXPECTED COMMAND...: succeeds when COMMAND prints EXPECTED.
+e2e_prints() {
+    e2e_how=expected
+    e2e_want=$1
+    shift
+    e2e_seen=$("$@")
+    [ "$e2e_seen" = "$e2e_want" ]
+}
+
+# e2e_prints_part TEXT COMMAND...: succeeds when what COMMAND prints holds TEXT.
+e2e_prints_part() {
+    e2e_how="expected to hold"
+    e2e_want=$1
+    shift
+    e2e_seen=$("$@")
+    case "$e2e_seen" in
+        *"$e2e_want"*) return 0 ;;
+    esac
+    return 1
+}
+
+# e2e_wait_equal WHAT EXPECTED COMMAND...: waits until COMMAND prints EXPECTED.
+e2e_wait_equal() {
+    e2e_what=$1
+    e2e_expected=$2
+    shift 2
+    e2e_poll "$e2e_what" e2e_prints "$e2e_expected" "$@"
+}
+
+# e2e_wait_contains WHAT TEXT COMMAND...: waits until what COMMAND prints holds TEXT.
+e2e_wait_contains() {
+    e2e_what=$1
+    e2e_expected=$2
+    shift 2
+    e2e_poll "$e2e_what" e2e_prints_part "$e2e_expected" "$@"
+}
+
 # The screen as text, or with attributes as escape sequences (e2e_screen -e).
 e2e_screen() { e2e_tmux capture-pane -p "$@" -t "$e2e_session"; }
 
-# Row N (1-based) of the screen.
-e2e_row() { e2e_screen | sed -n "${1}p"; }
-
-# Waits until the screen has not changed for three polls in a row (about 0.15 s).
-e2e_wait_stable() {
-    e2e_last=""
-    e2e_same=0
-    e2e_tries=0
-    while [ "$e2e_same" -lt 3 ]; do
-        e2e_now=$(e2e_screen -e)
-        if [ "$e2e_now" = "$e2e_last" ]; then
-            e2e_same=$((e2e_same + 1))
-        else
-            e2e_same=0
-        fi
-        e2e_last=$e2e_now
-        e2e_tries=$((e2e_tries + 1))
-        [ "$e2e_tries" -gt 200 ] && e2e_fail "the screen never settled"
-        sleep 0.05
-    done
+# e2e_row [-e] N: row N (1-based) of the screen, with -e with its attributes.
+e2e_row() {
+    e2e_how_shown=
+    if [ "$1" = -e ]; then
+        e2e_how_shown=-e
+        shift
+    fi
+    e2e_screen $e2e_how_shown | sed -n "${1}p"
 }
 
-# Waits until the screen shows TEXT (a fixed string) and then is stable.
-e2e_wait_for() {
-    e2e_tries=0
-    until e2e_screen | grep -qF -- "$1"; do
-        e2e_tries=$((e2e_tries + 1))
-        [ "$e2e_tries" -gt 200 ] && e2e_fail "the screen never showed '$1'"
-        sleep 0.05
-    done
-    e2e_wait_stable
-}
+# e2e_rows FIRST LAST: rows FIRST to LAST of the screen ($ for the last).
+e2e_rows() { e2e_screen | sed -n "$1,$2p"; }
+
+# e2e_marks [FIRST LAST]: what stands on rows FIRST to LAST (all by default), blanks and line
+# ends left out.
+e2e_marks() { e2e_rows "${1:-1}" "${2:-\$}" | tr -d ' \n'; }
+
+# The screen's text as one line, its rows joined by blanks.
+e2e_text() { e2e_screen | tr '\n' ' '; }
+
+# e2e_wait_screen WHAT EXPECTED: waits until the screen with its attributes is EXPECTED.
+e2e_wait_screen() { e2e_wait_equal "$1" "$2" e2e_screen -e; }
+
+# Waits until the screen shows TEXT (a fixed string).
+e2e_wait_for() { e2e_wait_contains "the screen never showed '$1'" "$1" e2e_screen; }
+
+# The file $e2e_dir/NAME exists.
+e2e_exists() { [ -f "$e2e_dir/$1" ]; }
+e2e_filled() { [ -s "$e2e_dir/$1" ]; }
 
 # Waits until the command has ended and prints its status.
 e2e_wait_exit() {
-    e2e_tries=0
-    until [ -f "$e2e_dir/status" ]; do
-        e2e_tries=$((e2e_tries + 1))
-        [ "$e2e_tries" -gt 200 ] && e2e_fail "the program did not end"
-        sleep 0.05
-    done
+    e2e_poll "the program did not end" e2e_exists status
     cat "$e2e_dir/status"
 }
 
 # Waits until the command has written its pid and prints it.
 e2e_pid() {
-    e2e_tries=0
-    until [ -s "$e2e_dir/pid" ]; do
-        e2e_tries=$((e2e_tries + 1))
-        [ "$e2e_tries" -gt 200 ] && e2e_fail "the program never started"
-        sleep 0.05
-    done
+    e2e_poll "the program never started" e2e_filled pid
     cat "$e2e_dir/pid"
 }
 
@@ -158,22 +205,23 @@ e2e_keys() { e2e_tmux send-keys -t "$e2e_session" "$@"; }
 # Sends bytes given in hex, as a terminal would send them.
 e2e_bytes() { e2e_tmux send-keys -t "$e2e_session" -H "$@"; }
 
+# The size of the pane's terminal as stty tells it: rows, then columns.
+e2e_tty_size() { stty -F "$(e2e_tty)" size; }
+
+# e2e_wait_size COLS ROWS: waits until the pane's terminal has that size. tmux passes a resize on
+# to the program only some 250 ms after it was asked for, so the screen before that is the old one.
+e2e_wait_size() { e2e_wait_equal "terminal size ${1}x$2" "$2 $1" e2e_tty_size; }
+
+# e2e_resize COLS ROWS: resizes the window and waits until its terminal has the new size.
 e2e_resize() {
     e2e_tmux resize-window -t "$e2e_session" -x "$1" -y "$2"
     e2e_note "resized to $1x$2"
+    e2e_wait_size "$1" "$2"
 }
 
-# e2e_expect WHAT EXPECTED ACTUAL
+# e2e_expect WHAT EXPECTED ACTUAL, for what has settled already (a status, a file).
 e2e_expect() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
-}
-
-# e2e_expect_contains WHAT TEXT HAYSTACK
-e2e_expect_contains() {
-    case "$3" in
-        *"$2"*) ;;
-        *) e2e_fail "$1: '$2' not found in '$3'" ;;
-    esac
 }
 
 # Checks that the program gave the terminal back with its modes as they were.
@@ -186,19 +234,31 @@ e2e_expect_modes_restored() {
 e2e_tty() { e2e_tmux display-message -p -t "$e2e_session" '#{pane_tty}'; }
 
 # Waits until the pane's shell has seen the program stop.
-e2e_wait_stopped() {
-    e2e_tries=0
-    until [ -f "$e2e_dir/stopped" ]; do
-        e2e_tries=$((e2e_tries + 1))
-        [ "$e2e_tries" -gt 100 ] && e2e_fail "the program was not stopped"
-        sleep 0.05
-    done
-}
+e2e_wait_stopped() { e2e_poll "the program was not stopped" e2e_exists stopped; }
 
 # Has the pane's shell bring the stopped program back to the foreground.
 e2e_resume() { touch "$e2e_dir/resume"; }
 
 # The one-letter state of process PID (R, S, T, ...), or nothing once it is gone.
 e2e_state() { sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null; }
+
+# e2e_wait_gone PID WHAT: waits until process PID has ended (a zombie counts as ended).
+e2e_gone() {
+    e2e_how="expected the process state"
+    e2e_want="none, or Z"
+    e2e_seen=$(e2e_state "$1")
+    [ -z "$e2e_seen" ] || [ "$e2e_seen" = Z ]
+}
+e2e_wait_gone() { e2e_poll "$2: the program outlived its terminal" e2e_gone "$1"; }
+
+# The bytes process PID has read so far, and written, from and to any file.
+e2e_bytes_read() { sed -n 's/^rchar: //p' "/proc/$1/io"; }
+e2e_bytes_written() { sed -n 's/^wchar: //p' "/proc/$1/io"; }
+
+# e2e_has_read PID COUNT: process PID has read COUNT bytes or more in all.
+e2e_has_read() { [ "$(e2e_bytes_read "$1")" -ge "$2" ]; }
+
+# e2e_has_written PID COUNT: process PID has written more than COUNT bytes in all.
+e2e_has_written() { [ "$(e2e_bytes_written "$1")" -gt "$2" ]; }
 
 e2e_cursor() { e2e_tmux display-message -p -t "$e2e_session" '#{cursor_x},#{cursor_y}'; }
