@@ -65,10 +65,10 @@ probe_bytes probe_of(const char* text, std::size_t k, bool any_case) {
 //     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
 //     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
 //
-// Both compares hold in lane 2 alone, so s + 2 is the one place whose eight bytes are compared.
-// With any case, 0x20 is OR-ed into the loaded bytes and the probe alike where the text has a
-// letter, so 'd' meets 'D'. Stray carriage returns are found the same way with a shift of one:
-// lane i of the load at s + 1 holds s[i + 1], which must not be a line feed.
+// (_ is a blank.) Both compares hold in lane 2 alone, so s + 2 is the one place whose eight bytes
+// are compared. With any case, 0x20 is OR-ed into the loaded bytes and the probe alike where the
+// text has a letter, so 'd' meets 'D'. Stray carriage returns are found the same way with a shift
+// of one: lane i of the load at s + 1 holds s[i + 1], which must not be a line feed.
 template <class lanes, bool with_strays>
 const char* probe_loop(const char** at, const char* to, const char* text, std::size_t k,
                        bool any_case) {
@@ -93,7 +93,7 @@ struct lanes_16 {
     struct probe {
         __m128i first, last, first_fold, last_fold, cr, lf;
     };
-    static __m128i at(const char* s) {
+    static __m128i load(const char* s) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     }
     static void make_probe(probe* p, probe_bytes b) {
@@ -101,13 +101,13 @@ struct lanes_16 {
               _mm_set1_epi8(b.last_fold), _mm_set1_epi8('\r'),   _mm_set1_epi8('\n')};
     }
     static unsigned starts(const char* s, std::size_t k, const probe& p) {
-        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(at(s), p.first_fold), p.first);
-        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(at(s + k - 1), p.last_fold), p.last);
+        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
+        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
     }
     static unsigned strays(const char* s, const probe& p) {
         return static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_andnot_si128(_mm_cmpeq_epi8(at(s + 1), p.lf), _mm_cmpeq_epi8(at(s), p.cr))));
+            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(load(s), p.cr))));
     }
 };
 
@@ -117,7 +117,7 @@ struct lanes_32 {
     struct probe {
         __m256i first, last, first_fold, last_fold, cr, lf;
     };
-    __attribute__((target("avx2"))) static __m256i at(const char* s) {
+    __attribute__((target("avx2"))) static __m256i load(const char* s) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     }
     __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
@@ -127,13 +127,14 @@ struct lanes_32 {
     }
     __attribute__((target("avx2"))) static unsigned starts(const char* s, std::size_t k,
                                                            const probe& p) {
-        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(at(s), p.first_fold), p.first);
-        const __m256i last = _mm256_cmpeq_epi8(_mm256_or_si256(at(s + k - 1), p.last_fold), p.last);
+        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
+        const __m256i last =
+            _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
     }
     __attribute__((target("avx2"))) static unsigned strays(const char* s, const probe& p) {
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(
-            _mm256_cmpeq_epi8(at(s + 1), p.lf), _mm256_cmpeq_epi8(at(s), p.cr))));
+            _mm256_cmpeq_epi8(load(s + 1), p.lf), _mm256_cmpeq_epi8(load(s), p.cr))));
     }
 };
 
@@ -174,7 +175,7 @@ void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
     char* o = *out;
     const char* i = *in;
     for (; stop - i >= 16; i += 16) {
-        const __m128i bytes = lanes_16::at(i);
+        const __m128i bytes = lanes_16::load(i);
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
         if ((found & (found - 1)) != 0) {
             for (int j = 0; j < 16; ++j) {
