@@ -1,8 +1,10 @@
-// One probe loop, written once over the lane width, finds a text by its first and last byte at
-// every place of a stretch at once; AVX2 gives it 32 lanes and SSE2 16. The processor is asked
-// once, and only this file knows of vector instructions.
+// One probe, written once over the lane width, finds a text by its first and last byte at every
+// place of a stretch at once; AVX-512 gives it 64 lanes, AVX2 32 and SSE2 16. The processor is
+// asked once, and only this file knows of vector instructions.
 #include "byte_scan.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "record_format.h"
@@ -28,19 +30,38 @@ bool same_at(const char* at, const char* text, std::size_t k, bool any_case) {
     return true;
 }
 
-bool is_stray_cr(const char* at, const char* to) {
-    return *at == '\r' && (at + 1 == to || at[1] != '\n');
+constexpr char end_of_file_mark = 0x1A;
+
+// A stop: a carriage return not followed by a line feed (one in the last byte counts too), or
+// the 0x1A that ends the text.
+bool is_stop(const char* at, const char* to) {
+    return *at == end_of_file_mark || (*at == '\r' && (at + 1 == to || at[1] != '\n'));
 }
 
 // The candidate places of a stretch, lowest first: hits of the first and last byte (checked
-// whole here) and stray carriage returns (taken as they are). nullptr when none holds.
-const char* first_of(const char* at, unsigned starts, unsigned strays, const char* text,
+// whole here) and stops (taken as they are). nullptr when none holds.
+const char* first_of(const char* at, std::uint64_t starts, std::uint64_t stops, const char* text,
                      std::size_t k, bool any_case) {
-    for (unsigned bits = starts | strays; bits != 0; bits &= bits - 1) {
-        const int i = __builtin_ctz(bits);
-        if ((strays >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
+    for (std::uint64_t bits = starts | stops; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if ((stops >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
     }
     return nullptr;
+}
+
+// Writes the places of the bits set in bits, counted from s, to places[n] on; returns the new
+// count. The first is written whatever the count (places has room for it), so that the usual
+// stretch, with no place or one, goes without a branch the processor would mispredict at every
+// header.
+std::size_t put_places(const char* s, std::uint64_t bits, const char** places, std::size_t n) {
+    const auto count = static_cast<std::size_t>(std::popcount(bits));
+    places[n] = s + std::countr_zero(bits);
+    bits &= bits - 1;
+    for (std::size_t i = 1; i < count; ++i) {
+        places[n + i] = s + std::countr_zero(bits);
+        bits &= bits - 1;
+    }
+    return n + count;
 }
 
 // The first and last byte of a text as every lane compares them: each with its case folded
@@ -68,8 +89,9 @@ probe_bytes probe_of(const char* text, std::size_t k, bool any_case) {
 // (_ is a blank.) Both compares hold in lane 2 alone, so s + 2 is the one place whose eight bytes
 // are compared. With any case, 0x20 is OR-ed into the loaded bytes and the probe alike where the
 // text has a letter, so 'd' meets 'D'. Stray carriage returns are found the same way with a shift
-// of one: lane i of the load at s + 1 holds s[i + 1], which must not be a line feed.
-template <class lanes, bool with_strays>
+// of one: lane i of the load at s + 1 holds s[i + 1], which must not be a line feed; a 0x1A is a
+// stop wherever it stands.
+template <class lanes, bool with_stops>
 const char* probe_loop(const char** at, const char* to, const char* text, std::size_t k,
                        bool any_case) {
     typename lanes::probe p;
@@ -77,13 +99,41 @@ const char* probe_loop(const char** at, const char* to, const char* text, std::s
     const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;  // bytes a step loads from s
     const char* s = *at;
     for (; to - s >= static_cast<std::ptrdiff_t>(reach); s += lanes::width) {
-        const unsigned starts = lanes::starts(s, k, p);
-        const unsigned strays = with_strays ? lanes::strays(s, p) : 0;
-        if ((starts | strays) == 0) continue;
-        if (const char* found = first_of(s, starts, strays, text, k, any_case)) return found;
+        const std::uint64_t starts = lanes::starts(s, k, p);
+        const std::uint64_t stops = with_stops ? lanes::stops(s, p) : 0;
+        if ((starts | stops) == 0) continue;
+        if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
     }
     *at = s;
     return nullptr;
+}
+
+// The same probe gathering places: every place of [*at, end) where the first and last byte fit
+// goes to places, none checked further, until the first stop, which ends the gathering there
+// (*stop set to it; places after it are left out). Stops early, *at where it stopped, when
+// places might not have room for another stretch.
+template <class lanes>
+std::size_t places_loop(const char** at, const char* end, const char* to, const char* text,
+                        std::size_t k, const char** places, std::size_t room, const char** stop) {
+    typename lanes::probe p;
+    lanes::make_probe(&p, probe_of(text, k, false));
+    const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;
+    const char* s = *at;
+    std::size_t n = 0;
+    for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + lanes::width <= room;
+         s += lanes::width) {
+        std::uint64_t starts = lanes::starts(s, k, p);
+        const std::uint64_t stops = lanes::stops(s, p);
+        if (stops != 0) {
+            starts &= (stops & (0 - stops)) - 1;  // the places before the first stop
+            *stop = s + std::countr_zero(stops);
+            *at = *stop;
+            return put_places(s, starts, places, n);
+        }
+        n = put_places(s, starts, places, n);
+    }
+    *at = s;
+    return n;
 }
 
 #if defined(__x86_64__)
@@ -91,23 +141,27 @@ const char* probe_loop(const char** at, const char* to, const char* text, std::s
 struct lanes_16 {
     static constexpr std::size_t width = 16;
     struct probe {
-        __m128i first, last, first_fold, last_fold, cr, lf;
+        __m128i first, last, first_fold, last_fold, cr, lf, mark;
     };
     static __m128i load(const char* s) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     }
     static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm_set1_epi8(b.first),     _mm_set1_epi8(b.last), _mm_set1_epi8(b.first_fold),
-              _mm_set1_epi8(b.last_fold), _mm_set1_epi8('\r'),   _mm_set1_epi8('\n')};
+        *p = {_mm_set1_epi8(b.first),         _mm_set1_epi8(b.last), _mm_set1_epi8(b.first_fold),
+              _mm_set1_epi8(b.last_fold),     _mm_set1_epi8('\r'),   _mm_set1_epi8('\n'),
+              _mm_set1_epi8(end_of_file_mark)};
     }
-    static unsigned starts(const char* s, std::size_t k, const probe& p) {
+    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
         const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
         const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
     }
-    static unsigned strays(const char* s, const probe& p) {
-        return static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(load(s), p.cr))));
+    static std::uint64_t stops(const char* s, const probe& p) {
+        const __m128i here = load(s);
+        const __m128i stray =
+            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(here, p.cr));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark))));
     }
 };
 
@@ -115,55 +169,126 @@ struct lanes_16 {
 struct lanes_32 {
     static constexpr std::size_t width = 32;
     struct probe {
-        __m256i first, last, first_fold, last_fold, cr, lf;
+        __m256i first, last, first_fold, last_fold, cr, lf, mark;
     };
     __attribute__((target("avx2"))) static __m256i load(const char* s) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     }
     __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm256_set1_epi8(b.first),      _mm256_set1_epi8(b.last),
-              _mm256_set1_epi8(b.first_fold), _mm256_set1_epi8(b.last_fold),
-              _mm256_set1_epi8('\r'),         _mm256_set1_epi8('\n')};
+        *p = {_mm256_set1_epi8(b.first),
+              _mm256_set1_epi8(b.last),
+              _mm256_set1_epi8(b.first_fold),
+              _mm256_set1_epi8(b.last_fold),
+              _mm256_set1_epi8('\r'),
+              _mm256_set1_epi8('\n'),
+              _mm256_set1_epi8(end_of_file_mark)};
     }
-    __attribute__((target("avx2"))) static unsigned starts(const char* s, std::size_t k,
-                                                           const probe& p) {
+    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
+                                                                const probe& p) {
         const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
         const __m256i last =
             _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
     }
-    __attribute__((target("avx2"))) static unsigned strays(const char* s, const probe& p) {
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(
-            _mm256_cmpeq_epi8(load(s + 1), p.lf), _mm256_cmpeq_epi8(load(s), p.cr))));
+    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
+        const __m256i here = load(s);
+        const __m256i stray = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(s + 1), p.lf),
+                                                  _mm256_cmpeq_epi8(here, p.cr));
+        return static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark))));
     }
 };
 
-// The loop compiled for each width; flatten puts the lanes' steps inline, in AVX2 code for 32.
-template <bool with_strays>
-__attribute__((target("avx2"), flatten)) const char* probe_32(const char** at, const char* to,
-                                                              const char* text, std::size_t k,
-                                                              bool any_case) {
-    return probe_loop<lanes_32, with_strays>(at, to, text, k, any_case);
+// The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
+// compare gives its 64 bits at once.
+struct lanes_64 {
+    static constexpr std::size_t width = 64;
+    struct probe {
+        __m512i first, last, first_fold, last_fold, cr, lf, mark;
+    };
+    __attribute__((target("avx512bw"))) static __m512i load(const char* s) {
+        return _mm512_loadu_si512(s);
+    }
+    __attribute__((target("avx512bw"))) static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm512_set1_epi8(b.first),
+              _mm512_set1_epi8(b.last),
+              _mm512_set1_epi8(b.first_fold),
+              _mm512_set1_epi8(b.last_fold),
+              _mm512_set1_epi8('\r'),
+              _mm512_set1_epi8('\n'),
+              _mm512_set1_epi8(end_of_file_mark)};
+    }
+    __attribute__((target("avx512bw"))) static std::uint64_t starts(const char* s, std::size_t k,
+                                                                    const probe& p) {
+        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s), p.first_fold), p.first) &
+               _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s + k - 1), p.last_fold), p.last);
+    }
+    __attribute__((target("avx512bw"))) static std::uint64_t stops(const char* s, const probe& p) {
+        const __m512i here = load(s);
+        return (_mm512_cmpeq_epi8_mask(here, p.cr) & ~_mm512_cmpeq_epi8_mask(load(s + 1), p.lf)) |
+               _mm512_cmpeq_epi8_mask(here, p.mark);
+    }
+};
+
+// The loops compiled for each width; flatten puts the lanes' steps inline, in the vector code of
+// their width.
+template <bool with_stops>
+__attribute__((target("avx512bw,popcnt,bmi"), flatten)) const char* probe_64(
+    const char** at, const char* to, const char* text, std::size_t k, bool any_case) {
+    return probe_loop<lanes_64, with_stops>(at, to, text, k, any_case);
 }
 
-template <bool with_strays>
+template <bool with_stops>
+__attribute__((target("avx2,popcnt,bmi"), flatten)) const char* probe_32(
+    const char** at, const char* to, const char* text, std::size_t k, bool any_case) {
+    return probe_loop<lanes_32, with_stops>(at, to, text, k, any_case);
+}
+
+template <bool with_stops>
 __attribute__((flatten)) const char* probe_16(const char** at, const char* to, const char* text,
                                               std::size_t k, bool any_case) {
-    return probe_loop<lanes_16, with_strays>(at, to, text, k, any_case);
+    return probe_loop<lanes_16, with_stops>(at, to, text, k, any_case);
+}
+
+__attribute__((target("avx512bw,popcnt,bmi"), flatten)) std::size_t places_64(
+    const char** at, const char* end, const char* to, const char* text, std::size_t k,
+    const char** places, std::size_t room, const char** stop) {
+    return places_loop<lanes_64>(at, end, to, text, k, places, room, stop);
+}
+
+__attribute__((target("avx2,popcnt,bmi"), flatten)) std::size_t places_32(
+    const char** at, const char* end, const char* to, const char* text, std::size_t k,
+    const char** places, std::size_t room, const char** stop) {
+    return places_loop<lanes_32>(at, end, to, text, k, places, room, stop);
+}
+
+__attribute__((flatten)) std::size_t places_16(const char** at, const char* end, const char* to,
+                                               const char* text, std::size_t k, const char** places,
+                                               std::size_t room, const char** stop) {
+    return places_loop<lanes_16>(at, end, to, text, k, places, room, stop);
 }
 
 // Asked once, among the static initialisers: __builtin_cpu_init first, as libgcc's own may not
 // have run yet.
 const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-bool wide = has_avx2;
+const bool has_avx512 = has_avx2 && __builtin_cpu_supports("avx512bw");
+std::size_t lanes_used = has_avx512 ? 64 : has_avx2 ? 32 : 16;
 
-// 32 bytes at a time where allowed, then 16; *at is left where the lanes stopped.
-template <bool with_strays>
+// The widest lanes allowed, then 16; *at is left where the lanes stopped.
+template <bool with_stops>
 const char* vector_find(const char** at, const char* to, const char* text, std::size_t k,
                         bool any_case) {
-    if (wide)
-        if (const char* found = probe_32<with_strays>(at, to, text, k, any_case)) return found;
-    return probe_16<with_strays>(at, to, text, k, any_case);
+    if (lanes_used == 64) return probe_64<with_stops>(at, to, text, k, any_case);
+    if (lanes_used == 32)
+        if (const char* found = probe_32<with_stops>(at, to, text, k, any_case)) return found;
+    return probe_16<with_stops>(at, to, text, k, any_case);
+}
+
+std::size_t vector_places(const char** at, const char* end, const char* to, const char* text,
+                          std::size_t k, const char** places, std::size_t room, const char** stop) {
+    if (lanes_used == 64) return places_64(at, end, to, text, k, places, room, stop);
+    if (lanes_used == 32) return places_32(at, end, to, text, k, places, room, stop);
+    return places_16(at, end, to, text, k, places, room, stop);
 }
 
 // Drops the carriage returns of 16 bytes at a time from *in to *out while 16 remain before stop:
@@ -196,26 +321,33 @@ void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
     *in = i;
 }
 
-void allow_wide(bool allowed) { wide = allowed && has_avx2; }
+void use_lanes(std::size_t widest) {
+    const std::size_t most = has_avx512 ? 64 : has_avx2 ? 32 : 16;
+    lanes_used = widest < most ? widest : most;
+}
 #else
 // Without vector instructions the byte-by-byte loops below do all the work.
-template <bool with_strays>
+template <bool with_stops>
 const char* vector_find(const char**, const char*, const char*, std::size_t, bool) {
     return nullptr;
 }
+std::size_t vector_places(const char**, const char*, const char*, const char*, std::size_t,
+                          const char**, std::size_t, const char**) {
+    return 0;
+}
 void drop_carriage_returns_16(char**, const char**, const char*) {}
-void allow_wide(bool) {}
+void use_lanes(std::size_t) {}
 #endif
 
 }  // namespace
 
-const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
-                                  bool any_case) {
+const char* text_or_stop_find(const char* from, const char* to, const char* text, std::size_t k,
+                              bool any_case) {
     if (k == 0) return nullptr;
     const char* at = from;
     if (const char* found = vector_find<true>(&at, to, text, k, any_case)) return found;
     for (; at < to; ++at) {
-        if (is_stray_cr(at, to)) return at;
+        if (is_stop(at, to)) return at;
         if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
     }
     return nullptr;
@@ -260,4 +392,25 @@ std::size_t drop_carriage_returns(char* text, std::size_t n) {
     return static_cast<std::size_t>(out - text);
 }
 
-void text_find_allow_wide(bool allowed) { allow_wide(allowed); }
+std::size_t text_places(const char** at, const char* to, const char* text, std::size_t k,
+                        const char** places, const char** stop) {
+    *stop = nullptr;
+    const char* end = to - *at > places_stretch ? *at + places_stretch : to;
+    std::size_t n = vector_places(at, end, to, text, k, places, places_room, stop);
+    // Little room left: the next call goes on, with room for a stretch of the widest lanes.
+    if (*stop != nullptr || *at >= end || n + 64 > places_room) return n;
+    // The last bytes, too few for a stretch of lanes, one by one.
+    const char* s = *at;
+    for (; s < end && n < places_room; ++s) {
+        if (is_stop(s, to)) {
+            *stop = s;
+            break;
+        }
+        if (to - s >= static_cast<std::ptrdiff_t>(k) && s[0] == text[0] && s[k - 1] == text[k - 1])
+            places[n++] = s;
+    }
+    *at = s;
+    return n;
+}
+
+void text_find_widest(std::size_t lanes) { use_lanes(lanes); }

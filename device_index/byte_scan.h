@@ -1,8 +1,8 @@
 // The fast scans over a block of catalogue text, the one home of the processor's vector code:
-// finding a short text (a to z matched in either case where asked) 32 or 16 bytes at a time, the
-// last separator of a stretch, and dropping carriage returns. The readers use them to pass over
-// text that cannot hold what they want and to clean what they read. The block still holds its
-// carriage returns: one inside a line can join two halves of a text.
+// finding a short text (a to z matched in either case where asked) 64, 32 or 16 bytes at a time,
+// the places a text may stand, the last separator of a stretch, and dropping carriage returns. The
+// readers use them to pass over text that cannot hold what they want and to clean what they read.
+// The block still holds its carriage returns: one inside a line can join two halves of a text.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +12,25 @@
 const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
                       bool any_case);
 
-// The first place in [from, to) where text (as for text_find) starts or where a carriage return
-// stands that is not followed by a line feed (one in the last byte counts too), or nullptr. Text
-// before it holds the text as a reading sees it no more than it does with its carriage returns.
-const char* text_or_stray_cr_find(const char* from, const char* to, const char* text, std::size_t k,
-                                  bool any_case);
+// The first place in [from, to) where text (as for text_find) starts or where a stop stands, or
+// nullptr. A stop is a carriage return not followed by a line feed (one in the last byte counts
+// too) or a 0x1A, which ends the text as a reading sees it. Text before the place holds the text
+// as a reading sees it no more than it does with its carriage returns.
+const char* text_or_stop_find(const char* from, const char* to, const char* text, std::size_t k,
+                              bool any_case);
+
+// Room for the places that text_places gives at one call, and the stretch it looks through.
+inline constexpr std::size_t places_room = 256;
+inline constexpr std::ptrdiff_t places_stretch = 4096;
+
+// The places from *at on, before to, where the first and last of the k bytes of text (2 <= k,
+// matched exactly) stand with room for the whole text, lowest first, into places
+// (places_room of them); the bytes between are not compared. Looks through at most
+// places_stretch bytes, and never past the first stop (as for text_or_stop_find): *stop is then
+// set to it, else nullptr. *at is left where the look ended: at the stop, or where the next look
+// goes on.
+std::size_t text_places(const char** at, const char* to, const char* text, std::size_t k,
+                        const char** places, const char** stop);
 
 // The last place in [from, to) where the separator pattern stands whole before to, or nullptr.
 const char* separator_find_last(const char* from, const char* to);
@@ -25,6 +39,6 @@ const char* separator_find_last(const char* from, const char* to);
 // many bytes remain.
 std::size_t drop_carriage_returns(char* text, std::size_t n);
 
-// Whether the text finders may go 32 bytes at a time where the processor can (the default); the
-// tests turn it off to check the 16-byte way too.
-void text_find_allow_wide(bool allowed);
+// The widest lanes the finders may use, 64, 32 or 16 bytes, where the processor has them (the
+// widest is the default); the tests go through each.
+void text_find_widest(std::size_t lanes);

@@ -1,6 +1,6 @@
-// The catalogue stream: whole blocks are read with read(2) and cut at the first 0x1A once; a line
-// read is a memchr and a memcpy, and only the piece read is cleaned of carriage returns. This is
-// the one file that moves the read position.
+// The catalogue stream: whole blocks are read with read(2); a line read is a memchr and a memcpy,
+// and only the piece read is looked at for the 0x1A that ends the text and cleaned of carriage
+// returns. This is the one file that moves the read position.
 #include "catalogue.h"
 
 #include <dirent.h>
@@ -31,22 +31,24 @@ bool read_block(catalogue_stream* fp) {
     }
 }
 
-// Makes unread bytes available in the block; false when the stream has none left. A 0x1A ends
-// the stream for good.
+// Makes unread bytes available in the block; false when the stream has none left.
 bool refill(catalogue_stream* fp) {
-    while (!fp->drained) {
-        if (!read_block(fp)) {
-            fp->drained = true;
-            break;
-        }
-        if (const void* mark = std::memchr(fp->block, end_of_file_mark, fp->end)) {
-            fp->end = static_cast<const char*>(mark) - fp->block;
-            fp->drained = true;
-        }
-        if (fp->end > 0) return true;
-    }
+    if (!fp->drained && read_block(fp)) return true;
+    fp->drained = true;
     fp->pos = fp->end = 0;
     return false;
+}
+
+// Ends the stream for good at a 0x1A among the n bytes about to be read; returns how many of
+// them come before it. The block is not looked through for it beforehand: the pass-overs stop at
+// a 0x1A, so the reads meet the first one here.
+std::size_t before_end_mark(catalogue_stream* fp, std::size_t n) {
+    const char* text = fp->block + fp->pos;
+    const void* mark = std::memchr(text, end_of_file_mark, n);
+    if (mark == nullptr) return n;
+    fp->end = static_cast<std::size_t>(static_cast<const char*>(mark) - fp->block);
+    fp->drained = true;
+    return fp->end - fp->pos;
 }
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -127,6 +129,8 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
         char* text = fp->block + fp->pos;
         std::size_t take = fp->end - fp->pos;
         if (take > room - got) take = room - got;
+        take = before_end_mark(fp, take);
+        if (take == 0) break;
         const char* lf = static_cast<const char*>(std::memchr(text, '\n', take));
         if (lf) take = lf - text + 1;
         // Cleaned where it stands, being read now: the room counts bytes without carriage returns.

@@ -8,11 +8,11 @@
 // the reader's own: every other file looks at the block through catalogue_peek and moves on
 // through catalogue_pass_to.
 struct catalogue_stream {
-    static constexpr std::size_t block_size = std::size_t{64} * 1024;
+    static constexpr std::size_t block_size = std::size_t{256} * 1024;
     int fd = -1;
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
     std::size_t pos = 0;  // next unread byte of block
-    std::size_t end = 0;  // bytes of block that hold text, carriage returns still in it
+    std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
     char block[block_size];
 
     catalogue_stream() = default;
@@ -46,7 +46,8 @@ char* record_line(char* buffer, int n, catalogue_stream* fp);
 
 // The unread text of the block, [from, to), carriage returns still in it, and whether from starts
 // a line (it follows a line feed, or starts the block and with it the next read's piece). Empty
-// when nothing is buffered.
+// when nothing is buffered. The text ends at its first 0x1A, which may not have been met yet:
+// whoever looks at it must stop there.
 struct catalogue_unread {
     const char* from;
     const char* to;

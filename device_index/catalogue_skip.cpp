@@ -1,13 +1,15 @@
-// A header can only be read from a line that holds the header mark (and a one-piece header line
-// with another number is of no use to the lookup either), and a record can only match when its
-// text holds the search text in some case, so text without either is passed over by line.
+// A header can only be read from a line that holds the header mark (and a plain header line of
+// another number is of no use to the lookup either), and a record can only match when its text
+// holds the search text in some case, so text without either is passed over by line.
 // A carriage return inside a line (not just before its line feed) stops the pass-over too, since
-// dropping it may join the halves of either.
+// dropping it may join the halves of either, and so does a 0x1A, since the text ends there.
 // After a passed-over stretch the search must again be between records: that is certain just
 // after a one-piece separator line none of whose one-piece forerunners among a record's fixed
 // lines is a header.
 #include "catalogue_skip.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "byte_scan.h"
@@ -21,6 +23,10 @@ using record_format::header_mark_length;
 // The longest one-piece line of the search's reads and of the lookup's scan, line feed included.
 constexpr std::ptrdiff_t longest_piece = record_format::line_read_size - 1;
 constexpr std::size_t longest_scan_piece = record_format::scan_read_size - 1;
+// A plain header's mark, its up to five digits and the byte after them lie in the scan's first
+// piece of the line, so that piece alone gives the number.
+static_assert(record_format::number_offset + 5 + 1 <= longest_scan_piece,
+              "a plain header's number is read from the line's first scan piece");
 // Both marks are found inside one line of the block: neither may hold a line end.
 constexpr bool within_a_line(const char* mark) {
     for (; *mark != '\0'; ++mark)
@@ -42,18 +48,32 @@ bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
 
-// The line [start, lf] is read by the lookup's scan as one piece whose number, as a header's, is
-// not number: a header there is of no use. A carriage return inside is left to the reading.
-bool carries_another_number(const char* start, const char* lf, int16_t number) {
-    const std::size_t cr_before_lf = lf > start && lf[-1] == '\r' ? 1 : 0;
-    const auto text_length = static_cast<std::size_t>(lf - start) - cr_before_lf;
-    if (text_length + 1 > longest_scan_piece) return false;
-    if (std::memchr(start, '\r', text_length) != nullptr) return false;
-    char piece[longest_scan_piece + 1];
-    std::memcpy(piece, start, text_length);
-    piece[text_length] = '\n';
-    piece[text_length + 1] = '\0';
-    return header_number(piece) != number;
+// The header mark at `at`, in unread text [from, to) that starts a line, begins a plain header
+// line of another number than number: at a line start, digits right after the mark, at most five
+// with a value below 32768 (so the 16-bit conversion cannot wrap), then a byte that is no digit,
+// all well before to. The scan reads such a line's first piece as a header of that number; every
+// other form goes to the reading. A carriage return among the digits, or after them but not
+// before a line feed, is a stop of the scan and ends the pass-over at the line. The digits are
+// looked at eight bytes at once.
+bool is_plain_header_of_another(const char* from, const char* at, const char* to, int16_t number) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::ptrdiff_t looked_at = record_format::number_offset + 8;
+    if ((at != from && at[-1] != '\n') || to - at < looked_at) return false;
+    std::uint64_t word;
+    std::memcpy(&word, at + record_format::number_offset, 8);
+    // A digit's byte holds its value after the XOR; any other byte gets its top bit in `other`.
+    const std::uint64_t x = word ^ (0x30 * ones);
+    const std::uint64_t other = (((x & (0x7F * ones)) + (0x76 * ones)) | x) & (0x80 * ones);
+    const int digits = other == 0 ? 8 : std::countr_zero(other) / 8;
+    if (digits == 0 || digits > 5) return false;
+    // The digits moved up behind zeros, then joined two, four and eight at a time.
+    std::uint64_t v = x << (8 * (8 - digits));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    const auto value = static_cast<std::uint32_t>(v);
+    return value <= 32767 && static_cast<int16_t>(value) != number;
 }
 
 // The line [start, lf] is read as one piece that is no header. The text before the limit of
@@ -97,7 +117,7 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     const std::size_t length = std::strlen(search);
     if (length == 0) return false;
     const catalogue_unread unread = catalogue_peek(fp);
-    const char* hit = text_or_stray_cr_find(unread.from, unread.to, search, length, true);
+    const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
     const char* limit = line_start(unread.from, hit != nullptr ? hit : unread.to);
     return catalogue_pass_to(fp, between_records(unread.from, limit));
 }
@@ -109,22 +129,24 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number) {
     // Inside a line only its start could be looked at again: looking after every piece of a long
     // line would cost the rest of the block each time, for nothing.
     if (!unread.at_line_start) return;
-    const char* from = unread.from;
-    const char* to = unread.to;
-    for (;;) {
-        const char* header =
-            text_or_stray_cr_find(from, to, header_mark, header_mark_length, false);
-        if (header == nullptr) break;
-        const char* start = line_start(from, header);
-        const void* lf = std::memchr(header, '\n', static_cast<std::size_t>(to - header));
-        if (lf == nullptr ||
-            !carries_another_number(start, static_cast<const char*>(lf), device_number)) {
-            catalogue_pass_to(fp, start);
+    // One scan across the block gathers the places the mark may stand; each is then looked at
+    // where it stands, and the first that is not a plain header of another number (or the first
+    // stop) ends the pass-over at the start of its line.
+    const char* places[places_room];
+    const char* at = unread.from;
+    const char* stop = nullptr;
+    while (stop == nullptr && at < unread.to) {
+        const std::size_t n =
+            text_places(&at, unread.to, header_mark, header_mark_length, places, &stop);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::memcmp(places[i], header_mark, header_mark_length) != 0) continue;
+            if (is_plain_header_of_another(unread.from, places[i], unread.to, device_number))
+                continue;
+            catalogue_pass_to(fp, line_start(unread.from, places[i]));
             return;
         }
-        from = static_cast<const char*>(lf) + 1;
     }
-    catalogue_pass_to(fp, line_start(from, to));
+    catalogue_pass_to(fp, line_start(unread.from, stop != nullptr ? stop : unread.to));
 }
 
 void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,

@@ -1,9 +1,11 @@
 // The fast text finders against a byte-by-byte search, on random stretches of the bytes that
-// matter to them (letters in both cases, carriage returns, line feeds, NUL, 0xC4), both widths.
+// matter to them (letters in both cases, carriage returns, line feeds, NUL, 0x1A, 0xC4), at every
+// width of lanes.
 #include "byte_scan.h"
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,13 @@ bool same(char a, char b, bool any_case) {
     return any_case ? fold(a) == fold(b) : a == b;
 }
 
-std::size_t plain_find(const std::string& s, const std::string& text, bool any_case, bool strays) {
+bool is_stop(const std::string& s, std::size_t at) {
+    return s[at] == '\x1A' || (s[at] == '\r' && (at + 1 == s.size() || s[at + 1] != '\n'));
+}
+
+std::size_t plain_find(const std::string& s, const std::string& text, bool any_case, bool stops) {
     for (std::size_t at = 0; at < s.size(); ++at) {
-        if (strays && s[at] == '\r' && (at + 1 == s.size() || s[at + 1] != '\n')) return at;
+        if (stops && is_stop(s, at)) return at;
         std::size_t i = 0;
         while (i < text.size() && at + i < s.size() && same(s[at + i], text[i], any_case)) ++i;
         if (i == text.size()) return at;
@@ -33,11 +39,14 @@ std::size_t offset(const char* found, const std::string& s) {
     return found == nullptr ? std::string::npos : static_cast<std::size_t>(found - s.data());
 }
 
+constexpr std::size_t every_width[] = {64, 32, 16};
+
 TEST(text_find, agrees_with_a_byte_by_byte_search) {
-    static const char alphabet[] = {'a', 'A', 'b', 'B', 'z', '\r', '\n', '\0', '#', '\xC4', ' '};
+    static const char alphabet[] = {'a',  'A',  'b', 'B',    'z', '\r',
+                                    '\n', '\0', '#', '\xC4', ' ', '\x1A'};
     std::mt19937 rng(7);
-    for (const bool wide : {true, false}) {
-        text_find_allow_wide(wide);
+    for (const std::size_t wide : every_width) {
+        text_find_widest(wide);
         for (int round = 0; round < 20000; ++round) {
             std::string s(rng() % 150, ' ');
             for (char& c : s) c = alphabet[rng() % sizeof alphabet];
@@ -49,15 +58,73 @@ TEST(text_find, agrees_with_a_byte_by_byte_search) {
             ASSERT_EQ(offset(text_find(from, to, text.data(), text.size(), any_case), s),
                       plain_find(s, text, any_case, false))
                 << "round " << round << " wide " << wide;
-            ASSERT_EQ(
-                offset(text_or_stray_cr_find(from, to, text.data(), text.size(), any_case), s),
-                plain_find(s, text, any_case, true))
+            ASSERT_EQ(offset(text_or_stop_find(from, to, text.data(), text.size(), any_case), s),
+                      plain_find(s, text, any_case, true))
                 << "round " << round << " wide " << wide;
             ASSERT_EQ(offset(separator_find_last(from, to), s), plain_last_rule(s))
                 << "round " << round;
         }
     }
-    text_find_allow_wide(true);
+    text_find_widest(64);
+}
+
+// The places where the first and last byte of text stand with room for it, up to the first stop;
+// the index of that stop (or npos) in *stop.
+std::vector<std::size_t> plain_places(const std::string& s, const std::string& text,
+                                      std::size_t* stop) {
+    std::vector<std::size_t> places;
+    *stop = std::string::npos;
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        if (is_stop(s, at)) {
+            *stop = at;
+            break;
+        }
+        if (at + text.size() <= s.size() && s[at] == text.front() &&
+            s[at + text.size() - 1] == text.back())
+            places.push_back(at);
+    }
+    return places;
+}
+
+// All places of a stretch, gathered call after call as a caller does until a stop or the end.
+std::vector<std::size_t> gathered_places(const std::string& s, const std::string& text,
+                                         std::size_t* stop) {
+    std::vector<std::size_t> got;
+    const char* at = s.data();
+    const char* to = s.data() + s.size();
+    const char* stopped = nullptr;
+    const char* places[places_room];
+    while (stopped == nullptr && at < to) {
+        const std::size_t n = text_places(&at, to, text.data(), text.size(), places, &stopped);
+        for (std::size_t i = 0; i < n; ++i) got.push_back(offset(places[i], s));
+    }
+    *stop = offset(stopped, s);
+    return got;
+}
+
+TEST(text_places, agree_with_a_byte_by_byte_look) {
+    // Mostly one byte, so that stretches hold many places, more than one call has room for.
+    static const char alphabet[] = {'D', 'D', 'D', '#', '#', 'x', '\r', '\n', '\n', '\x1A'};
+    std::mt19937 rng(11);
+    for (const std::size_t wide : every_width) {
+        text_find_widest(wide);
+        for (int round = 0; round < 3000; ++round) {
+            const std::size_t length = round % 10 == 0 ? 5000 + rng() % 9000 : rng() % 300;
+            std::string s(length, 'x');
+            // Long stretches hold at most one stop, so that they are looked at across many calls.
+            const std::size_t kinds = length > 1000 ? 6 : sizeof alphabet;
+            for (char& c : s) c = alphabet[rng() % kinds];
+            if (length > 1000 && round % 20 == 0) s[rng() % length] = "\r\x1A"[rng() % 2];
+            const std::string text = round % 2 == 0 ? "Device #" : "D#";
+            std::size_t stop = 0;
+            std::size_t expected_stop = 0;
+            const std::vector<std::size_t> got = gathered_places(s, text, &stop);
+            ASSERT_EQ(got, plain_places(s, text, &expected_stop))
+                << "round " << round << " width " << wide;
+            ASSERT_EQ(stop, expected_stop) << "round " << round << " width " << wide;
+        }
+    }
+    text_find_widest(64);
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ std::vector<std::string> search_texts(const std::string& bytes, std::uint64_t se
 catalogue_case make_case(std::uint64_t seed) {
     catalogue_generator::options opt;
     opt.seed = seed;
-    opt.records = seed % 5 == 0 ? 700 : 20 + static_cast<long>(seed % 90);
+    // Every fifth catalogue, some 850 KB, spans several of the reader's blocks.
+    opt.records = seed % 5 == 0 ? 2600 : 20 + static_cast<long>(seed % 90);
     opt.low_number = 1;
     opt.high_number = 12 + static_cast<int>(seed % 40);
     opt.stray_cr_every = seed % 3 == 0 ? 6 : 0;

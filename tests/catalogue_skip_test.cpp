@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_scan.h"
 #include "catalogue.h"
 #include "catalogue_damage.h"
 #include "catalogue_generator.h"
@@ -181,6 +182,117 @@ TEST(catalogue_skip, a_query_with_another_separator_pattern_is_left_to_the_readi
         skip_unmatched_records(&fp, "HIT", line, &fresh);
         const bool known = std::strcmp(line, record_format::separator_pattern) == 0;
         EXPECT_EQ(next_line(&fp), known ? "Device #22\n" : "Device #2\n") << line;
+    }
+}
+
+// Plain headers of other numbers, to be passed over where they stand, until the text is about
+// `size` bytes long.
+std::string plain_headers_up_to(std::size_t size) {
+    std::string bytes;
+    for (int i = 0; bytes.size() + 200 < size; ++i)
+        bytes += record("Device #" + std::to_string(100 + i % 9000), "other", "a\r\n" + rule);
+    return bytes;
+}
+
+// The lookup of number through the passing-over stream gives what the plain reading gives, with
+// the scans at every width of lanes, and the plain reading finds the record or not as the case
+// says (so the case tests what it claims).
+void expect_lookup_as_plain_reading(const std::string& bytes, int number, bool found,
+                                    const std::string& what) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    const auto expected = reference_catalogue::lookup(bytes, number);
+    EXPECT_EQ(expected.found, found) << what;
+    for (const std::size_t lanes : {64, 32, 16}) {
+        text_find_widest(lanes);
+        stream_source in("DEVICE.DOC", true);
+        EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
+            << what << ", " << lanes << " lanes";
+    }
+    text_find_widest(64);
+}
+
+// A header line in each form the scan may meet, after headers it passes over in place: only the
+// plain form of another number may be passed over; every other goes to the plain reading.
+TEST(catalogue_skip, a_header_in_any_form_is_read_as_the_plain_reading_reads_it) {
+    struct header_form {
+        const char* what;
+        std::string line;  // stands where a header would, followed by a record's lines
+        int number;
+        bool found;
+    };
+    const header_form forms[] = {
+        {"a blank before the digits", "Device # 12", 12, true},
+        {"a tab before the digits", "Device #\t12", 12, true},
+        {"a plus sign", "Device #+12", 12, true},
+        {"a minus sign", "Device #-12", 12, false},
+        {"leading zeros", "Device #0012", 12, true},
+        {"many leading zeros", "Device #000000000012", 12, true},
+        {"five digits that wrap 16 bits", "Device #65548", 12, true},
+        {"six digits that wrap 16 bits", "Device #131084", 12, true},
+        {"the largest plain number", "Device #32767", 32767, true},
+        {"five digits of the number looked for", "Device #12345", 12345, true},
+        {"four digits of another number", "Device #1234", 234, false},
+        {"no digits", "Device #x12", 12, false},
+        {"a carriage return inside the digits", "Device #1\r2", 12, true},
+        {"a carriage return after the mark", "Device #\r12", 12, true},
+        {"two carriage returns at the line end", "Device #12\r", 12, true},
+        {"a carriage return inside the mark", "Devi\rce #12", 12, true},
+        {"a 0x1A right after the digits", "Device #12\x1A", 12, true},
+        {"a 0x1A right after the mark",
+         "Device #\x1A"
+         "12",
+         12, false},
+        {"a 0x1A inside the mark",
+         "Dev\x1A"
+         "ice #12",
+         12, false},
+        {"a 0x1A after the digits of another number", "Device #13\x1A", 12, false},
+        {"the number before the mark", "........12Device #", 12, true},
+        {"the number before the mark, another after it", "........12Device #13", 12, true},
+        {"a second mark in the line", "Device #13 Device #12", 12, false},
+        {"a second mark in the line's second scan piece",
+         "Device #13" + std::string(74, 'x') + "Device #12", 12, true},
+        {"a second mark across the first scan piece's end",
+         "Device #13" + std::string(70, 'x') + "Device #12", 12, false},
+        {"a NUL after the digits", std::string("Device #12\0x", 12), 12, true},
+    };
+    const std::string before = plain_headers_up_to(3000);
+    for (const header_form& f : forms) {
+        const std::string bytes =
+            before + f.line + "\r\nthe name\r\nprice\r\nfirst\r\nunshown\r\nmore\r\n" + rule +
+            record("Device #" + std::to_string(f.number + 1), "after", "b\r\n" + rule);
+        expect_lookup_as_plain_reading(bytes, f.number, f.found, f.what);
+    }
+}
+
+// A header, or a stop, standing across the edge of a block at every offset: the scan of a block
+// ends before the last line it does not hold whole, and the reading takes it on.
+TEST(catalogue_skip, a_header_across_a_block_edge_is_read_as_the_plain_reading_reads_it) {
+    const std::string before = plain_headers_up_to(catalogue_stream::block_size - 100);
+    const std::string target = record("Device #12", "twelve", "t\r\n" + rule);
+    struct at_the_edge {
+        const char* what;
+        std::string line;
+        bool found;  // whether the lookup of 12 finds the record after the line
+    };
+    const at_the_edge lines[] = {
+        {"a header of another number", "Device #13\r\n", true},
+        {"the header looked for", "Device #12\r\n", true},
+        {"a stray carriage return", "Device #13\r\r\n", true},
+        {"a 0x1A", "Device #13\x1A\r\n", false},
+    };
+    for (const at_the_edge& l : lines) {
+        for (std::size_t back = 0; back <= 16; ++back) {
+            // The line starts `back` bytes before the edge, behind a filler line that puts it
+            // there.
+            const std::size_t start = catalogue_stream::block_size - back;
+            std::string bytes = before + std::string(start - before.size() - 2, '.') + "\r\n";
+            bytes += l.line + "name\r\nprice\r\nfirst\r\nunshown\r\n" + rule + target;
+            expect_lookup_as_plain_reading(
+                bytes, 12, l.found,
+                std::string(l.what) + ", " + std::to_string(back) + " bytes before the edge");
+        }
     }
 }
 
