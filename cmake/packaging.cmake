@@ -9,12 +9,15 @@ set(CPACK_DEVICE_INDEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_DEVICE_INDEX_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 if(WIN32)
-    # The zip for Windows: the program, the sample catalogue beside it and a short README.
+    # The zip for Windows: the program, the sample catalogue beside it, a short README and the
+    # licence.
     if(TARGET device_index)
         install(TARGETS device_index RUNTIME DESTINATION .)
     endif()
     install(FILES ${PROJECT_SOURCE_DIR}/examples/DEVICE.DOC ${PROJECT_SOURCE_DIR}/docs/windows/README.txt
             DESTINATION .)
+    # Whoever passes the program on passes the licence with it.
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_NAME device_index)
     set(CPACK_SYSTEM_NAME windows-x64)
