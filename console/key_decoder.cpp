@@ -42,7 +42,7 @@ bool continuation_bytes(std::string_view s) {
 std::vector<key_sequence> key_sequences(const char* (*capability)(const char* name)) {
     std::vector<key_sequence> out;
     for (const key_binding& b : key_bindings) {
-        const char* s = capability ? capability(b.capability) : nullptr;
+        const char* s = capability && b.capability ? capability(b.capability) : nullptr;
         if (s && s[0] == esc && std::strlen(s) >= 2 && std::strlen(s) < longest_sequence)
             out.push_back({s, b.result});
     }
@@ -151,6 +151,10 @@ key_decoder::verdict key_decoder::classify_escape(std::size_t& length) const {
     if (pending_.size() < 2) return verdict::wait;
     const auto second = static_cast<unsigned char>(pending_[1]);
     if (second == '[') {
+        if (pending_.size() >= 3 && pending_[2] == 'M') {
+            length = 6;  // an X10 mouse report: Esc [ M and three bytes of any value
+            return pending_.size() >= 6 ? verdict::drop : verdict::wait;
+        }
         if (pending_.size() >= 3 && pending_[2] == '[') {
             length = 4;  // the Linux console's function keys: Esc [ [ and one letter
             return pending_.size() >= 4 ? verdict::drop : verdict::wait;

@@ -16,8 +16,8 @@ namespace console {
 // How long a lone Esc waits for the rest of a sequence, in milliseconds.
 inline constexpr int escape_wait_ms = 50;
 
-// A key by the terminfo capability that names it, and the sequences terminals send for it
-// whatever their entry says.
+// A key by the terminfo capability that names it (nullptr: none does), and the sequences
+// terminals send for it whatever their entry says.
 struct key_binding {
     const char* capability;
     std::string_view sequences[3];
@@ -39,6 +39,22 @@ inline constexpr key_binding key_bindings[] = {
     {"kf4", {"\x1bOS", "\x1b[14~", "\x1b[[D"}, {0, scan::f4}},
     {"kbs", {"\x7f", "\b"}, {8, 0}},
     {"kent", {"\r", "\n", "\x1bOM"}, {13, 0}},
+    // The numeric keypad in application mode, which the backend turns on: the characters shown.
+    {nullptr, {"\x1bOp"}, {'0', 0}},
+    {nullptr, {"\x1bOq"}, {'1', 0}},
+    {nullptr, {"\x1bOr"}, {'2', 0}},
+    {nullptr, {"\x1bOs"}, {'3', 0}},
+    {nullptr, {"\x1bOt"}, {'4', 0}},
+    {nullptr, {"\x1bOu"}, {'5', 0}},
+    {nullptr, {"\x1bOv"}, {'6', 0}},
+    {nullptr, {"\x1bOw"}, {'7', 0}},
+    {nullptr, {"\x1bOx"}, {'8', 0}},
+    {nullptr, {"\x1bOy"}, {'9', 0}},
+    {nullptr, {"\x1bOk"}, {'+', 0}},
+    {nullptr, {"\x1bOm"}, {'-', 0}},
+    {nullptr, {"\x1bOn"}, {'.', 0}},
+    {nullptr, {"\x1bOj"}, {'*', 0}},
+    {nullptr, {"\x1bOo"}, {'/', 0}},
 };
 
 // A terminal sequence and the key it stands for.

@@ -56,6 +56,10 @@ TEST_F(decoder_test, DeliversEveryKeyOfTheTable) {
         {"\x7f\x08", "8 8"},
         {"\r\n\x1bOM", "13 13 13"},
         {"A", "65"},
+        // The keypad in application mode: 0 to 9, + - . * /, Enter.
+        {"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+         "48 49 50 51 52 53 54 55 56 57"},
+        {"\x1bOk\x1bOm\x1bOn\x1bOj\x1bOo\x1bOM", "43 45 46 42 47 13"},
     };
     for (const auto& c : cases) {
         key_decoder d{console::key_sequences(fake_entry), true};
@@ -91,8 +95,29 @@ TEST_F(decoder_test, EscapeBeforeAnotherKey) {
 
 TEST_F(decoder_test, UnknownSequencesAreDroppedWhole) {
     // Ctrl-Up, bracketed paste marks, an unknown SS3 key, the Linux console's F5, Alt-x, F12.
-    EXPECT_EQ(keys({{"\x1b[1;5Aa\x1b[200~b\x1b[201~c\x1bOxd\x1b[[Ee\x1bxf\x1b[24~g", 0}}),
+    EXPECT_EQ(keys({{"\x1b[1;5Aa\x1b[200~b\x1b[201~c\x1bOzd\x1b[[Ee\x1bxf\x1b[24~g", 0}}),
               "97 98 99 100 101 102 103");
+}
+
+TEST_F(decoder_test, MouseReportsAreDroppedWhole) {
+    const struct {
+        std::vector<console::timed_bytes> input;
+        const char* keys;
+    } cases[] = {
+        // X10 reports: three bytes of any value after Esc [ M, even ones that look like keys.
+        {{{"11\x1b[M !!2", 0}}, "49 49 50"},
+        {{{"\x1b[M\x1b\x1b\x1bz", 0}}, "122"},
+        {{{"\x1b[M\xe0\xff\x80z", 0}}, "122"},
+        {{{"\x1b[M", 0}, {" E", 20}, {"!e", 40}}, "101"},
+        // A report cut short is dropped once the wait has passed; what follows is typed.
+        {{{"\x1b[M #", 0}, {"q", 60}}, "113"},
+        // The SGR and urxvt forms end in a final byte like other sequences.
+        {{{"\x1b[<0;12;5M\x1b[<0;12;5ma\x1b[32;12;5Mb", 0}}, "97 98"},
+    };
+    for (const auto& c : cases) {
+        key_decoder d{console::key_sequences(fake_entry), true};
+        EXPECT_EQ(show(console::decode_keys(d, c.input, 1000)), c.keys) << c.keys;
+    }
 }
 
 TEST_F(decoder_test, SequenceCutShortIsDroppedNotTyped) {

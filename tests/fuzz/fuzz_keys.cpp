@@ -31,7 +31,7 @@ std::array<std::string, std::size(console::key_bindings)> entry_keys;
 
 const char* entry_capability(const char* name) {
     for (std::size_t i = 0; i < std::size(console::key_bindings); ++i)
-        if (std::string(console::key_bindings[i].capability) == name)
+        if (const char* cap = console::key_bindings[i].capability; cap && std::string(cap) == name)
             return entry_keys[i].empty() ? nullptr : entry_keys[i].c_str();
     return nullptr;
 }
