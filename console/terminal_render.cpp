@@ -28,16 +28,22 @@ constexpr special_glyph specials[] = {
 // Base letters of the accented letters 0x80 to 0xA5; '?' where there is none.
 constexpr std::string_view base_letters = "CueaaaaceeeiiiAAE??ooouuyOU????faiounN";
 
-bool in_alternate_set(char acs, std::string_view acs_pairs) {
-    for (std::size_t i = 0; i + 1 < acs_pairs.size(); i += 2)
-        if (acs_pairs[i] == acs) return true;
-    return false;
+// The byte the terminal draws the line-drawing character acs with, by its acsc pairs: -1 where
+// it has none, or only a control byte, which would act rather than show.
+int alternate_byte(char acs, std::string_view acs_pairs) {
+    for (std::size_t i = 0; i + 1 < acs_pairs.size(); i += 2) {
+        if (acs_pairs[i] != acs) continue;
+        const auto b = static_cast<unsigned char>(acs_pairs[i + 1]);
+        return b < 0x20 || (b >= 0x7F && b < 0xA0) ? -1 : b;
+    }
+    return -1;
 }
 
 glyph plain(char c) { return glyph{{c}, 1, false}; }
 
 glyph line_glyph(char acs, char fallback, std::string_view acs_pairs) {
-    if (in_alternate_set(acs, acs_pairs)) return glyph{{acs}, 1, true};
+    const int b = alternate_byte(acs, acs_pairs);
+    if (b >= 0) return glyph{{static_cast<char>(b)}, 1, true};
     return plain(fallback);
 }
 
@@ -108,6 +114,7 @@ void renderer::set_attribute(unsigned char attr, std::string& out) {
 
 void renderer::move_to(int col, int row, std::string& out) {
     if (tx_ == col && ty_ == row) return;
+    moved_ = true;
     out += caps_.cursor_to(row, col);
     tx_ = col;
     ty_ = row;
@@ -137,9 +144,11 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
     }
     notice_ = {0, 0};
     std::string body;
+    moved_ = false;
     const bool full = !valid_;
     if (full) {
         leave_acs(body);
+        body += caps_.acs_enable;  // another program may have changed the character sets
         body += caps_.reset;
         body += caps_.clear;
         pen_ = pen{};
@@ -160,12 +169,14 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
         }
     drawn_rows_ = need.rows < rows ? need.rows : rows;
     term_rows_ = rows;
-    if (!body.empty()) {
-        out += caps_.hide_cursor;
-        out += body;
-    }
-    if (s.curx <= cols && s.cury <= rows) move_to(s.curx - 1, s.cury - 1, out);
-    if (!body.empty()) out += caps_.show_cursor;
+    const bool wrote = !body.empty();
+    if (s.curx <= cols && s.cury <= rows) move_to(s.curx - 1, s.cury - 1, body);
+    // The cursor is hidden while cells are written about the screen; cells written where it
+    // stands, with it moving on by itself to its place, need no hiding (a typed character).
+    const bool hide = wrote && moved_;
+    if (hide) out += caps_.hide_cursor;
+    out += body;
+    if (hide) out += caps_.show_cursor;
 }
 
 void renderer::show_notice(extent need, int cols, int rows, std::string& out) {

@@ -61,6 +61,7 @@ private:
     pen pen_;
     bool in_acs_ = false;
     int tx_ = -1, ty_ = -1;  // where the terminal's cursor is; -1 when unknown
+    bool moved_ = false;     // the frame being rendered moves the cursor
     extent notice_ = {0, 0};
     int notice_term_cols_ = 0, notice_term_rows_ = 0;
     int drawn_rows_ = 0;  // rows of the terminal that hold something

@@ -89,6 +89,7 @@ bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reas
     caps.show_cursor = cap_or_empty("cnorm");
     caps.acs_on = cap_or_empty("smacs");
     caps.acs_off = cap_or_empty("rmacs");
+    caps.acs_enable = caps.acs_on.empty() ? "" : cap_or_empty("enacs");
     const char* acsc = string_cap("acsc");  // a map, never sent: no padding to apply
     caps.acs_pairs = caps.acs_on.empty() || !acsc ? "" : acsc;
     caps.keypad_on = cap_or_empty("smkx");

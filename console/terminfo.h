@@ -19,12 +19,12 @@ struct terminal_caps {
     int colours = 0;
     std::string reset, clear, bold, blink, reverse;
     std::string hide_cursor, show_cursor;
-    std::string acs_on, acs_off, acs_pairs;
-    std::string keypad_on, keypad_off, alert;  // alert: the bell
-    bool auto_margin = false;                  // writing the last column wraps ...
-    bool late_wrap = true;                     // ... but only when the next character comes
-    int default_cols = 0, default_rows = 0;    // the entry's cols and lines; 0 where none
-    std::vector<key_sequence> keys;            // what its keys send, for the key decoder
+    std::string acs_enable, acs_on, acs_off, acs_pairs;  // acs_enable: enacs
+    std::string keypad_on, keypad_off, alert;            // alert: the bell
+    bool auto_margin = false;                            // writing the last column wraps ...
+    bool late_wrap = true;                   // ... but only when the next character comes
+    int default_cols = 0, default_rows = 0;  // the entry's cols and lines; 0 where none
+    std::vector<key_sequence> keys;          // what its keys send, for the key decoder
 };
 
 // Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo. Fails with a

@@ -194,6 +194,51 @@ TEST(renderer, AsciiSwitchesTheAlternateSetOnlyWhenNeeded) {
     EXPECT_EQ(d.frame(), "<hide><acs>lqk</acs>Ae<0,0><show>");
 }
 
+TEST(renderer, AlternateSetBytesComeFromTheEntry) {
+    // A PC-style entry: its corners and lines are the code page's own bytes, its arrow a control
+    // byte, which is never sent.
+    terminal_caps caps = fake_caps();
+    caps.acs_pairs = "l\xdaq\xc4k\xbfx\xb3+\x10";
+    drawn d(caps, charset::ascii);
+    put(d.s, 1, 1, "\xc9\xcd\xbf\xba\x10\xc0", 0x07);
+    EXPECT_EQ(d.frame(), "<hide><acs>\xda\xc4\xbf\xb3</acs>>+<0,0><show>");
+}
+
+TEST(renderer, EveryFullFrameEnablesTheAlternateSet) {
+    terminal_caps caps = fake_caps();
+    caps.acs_enable = "<enacs>";
+    drawn d(caps, charset::ascii);
+    put(d.s, 1, 1, "\xc4", 0x07);
+    EXPECT_EQ(d.frame(), "<hide><acs>q<0,0><show>");
+    d.r.invalidate();
+    EXPECT_EQ(d.frame().substr(0, 34), "<hide></acs><enacs><0><clear><0,0>");
+}
+
+TEST(renderer, ACharacterTypedAtTheCursorIsSentAlone) {
+    const struct {
+        const char* what;
+        int col, row;  // the changed cell
+        unsigned char attr;
+        int curx;  // where the cursor goes on row 10
+        const char* frame;
+    } cases[] = {
+        {"the cursor moves on by itself", 14, 10, 0x07, 15, "9"},
+        {"in a colour of its own", 14, 10, 0x1E, 15, "<f11><b4>9"},
+        {"the cursor stays", 14, 10, 0x07, 14, "<hide>9<9,13><show>"},
+        {"elsewhere", 20, 10, 0x07, 15, "<hide><9,19>9<9,14><show>"},
+        {"in the last column", 80, 10, 0x07, 80, "<hide>9<9,79><show>"},
+    };
+    for (const auto& c : cases) {
+        drawn d;
+        d.s.curx = c.col == 80 ? 80 : 14;
+        d.s.cury = 10;
+        d.frame();
+        put(d.s, c.col, c.row, "9", c.attr);
+        d.s.curx = c.curx;
+        EXPECT_EQ(d.frame(), c.frame) << c.what;
+    }
+}
+
 TEST(renderer, ShortTerminalShowsTheScreenWhenTheLastRowIsBlank) {
     renderer r(fake_caps(), charset::utf8);
     screen_state s = blank_screen();
