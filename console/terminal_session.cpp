@@ -88,7 +88,9 @@ void on_continue(int) {
     wake_up();
 }
 
-// Ctrl-Z: the terminal is given back while the program is stopped.
+// Ctrl-Z: the terminal is given back while the program is stopped, and taken again once it
+// goes on. Where nothing could resume it (its process group orphaned, as when the program is
+// a terminal's own command) the kernel drops the stop, and the terminal is taken again at once.
 void on_stop(int) {
     const int saved_errno = errno;
     if (prepared.active) give_back_terminal();
@@ -97,8 +99,10 @@ void on_stop(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     std::raise(SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued, if at all
     set_handler(SIGTSTP, on_stop, 0);
+    retake = 1;
+    wake_up();
     errno = saved_errno;
 }
 
