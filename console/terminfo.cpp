@@ -62,7 +62,11 @@ bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reas
         return false;
     }
     int error = 0;
-    if (setupterm(type, STDOUT_FILENO, &error) != 0) {
+    TERMINAL* const previous = cur_term;
+    const int status = setupterm(type, STDOUT_FILENO, &error);
+    // Everything is copied out of an entry, so one loaded before is no longer needed.
+    if (previous && previous != cur_term) del_curterm(previous);
+    if (status != 0) {
         reason = error == -1 ? "the terminfo database cannot be found"
                              : "terminal type '" + std::string(type) + "' is not known";
         return false;
