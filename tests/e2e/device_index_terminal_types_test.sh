@@ -8,75 +8,60 @@ examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 esc=$(printf '\033')
 so=$(printf '\016')  # capture-pane -e marks cells of the line-drawing set with SO ... SI
 si=$(printf '\017')
+E2E_WORKDIR=$examples
 
 # repeat TEXT N: TEXT N times.
 repeat() { printf "%${2}s" "" | sed "s/ /$1/g"; }
 
-# The screen with attributes, colours left out: what is left are the line-drawing marks.
-marked_screen() { e2e_screen -e | sed "s/${esc}\[[0-9;]*m//g"; }
-
-# wait_screen WHAT EXPECTED [COMMAND]: waits until COMMAND (default e2e_screen) prints EXPECTED.
-wait_screen() {
-    tries=0
-    until [ "$(${3:-e2e_screen})" = "$2" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && e2e_fail "$1: expected
-$2
-got
-$(${3:-e2e_screen})"
-        sleep 0.05
-    done
+# The query screen's text, with FIELD (three characters) in the number field.
+query_screen() {
+    printf '\n\n\n\n\n\n\n%s\n%s\n%s\n%s' \
+        "╔═════════════════════════ Device Index by: Wexbridge ═════════════════════════╗" \
+        "║$(repeat ' ' 78)║" "║   Device #: $1$(repeat ' ' 62)║" \
+        "╚═════════════<F2> to Exit═════════════════════════════════════════════════════╝"
 }
 
-# The query screen as a terminal of the usual type shows it: the screen to compare with.
-E2E_WORKDIR=$examples
-e2e_start 80 25 "$program"
-e2e_wait_for "Device #:"
-query_screen=$(e2e_screen)
-e2e_keys F2
-e2e_expect "status after F2" 0 "$(e2e_wait_exit)"
+# Rows 8 to 11 with attributes, colours left out: what is left are the line-drawing marks.
+marked_panel() { e2e_screen -e | sed -n 8,11p | sed "s/${esc}\[[0-9;]*m//g"; }
 
 # TERM=screen in the C locale: the frames in the line-drawing set, which must be switched on.
 E2E_TERM=screen E2E_LANG=C
 e2e_start 80 25 "$program"
-query_panel="${so}l$(repeat q 25)${si} Device Index by: Wexbridge ${so}$(repeat q 25)k
+e2e_wait_equal "query panel in line drawing" \
+    "${so}l$(repeat q 25)${si} Device Index by: Wexbridge ${so}$(repeat q 25)k
 x${si}$(repeat ' ' 78)${so}x
 x${si}   Device #:$(repeat ' ' 66)${so}x
-m$(repeat q 13)${si}<F2> to Exit${so}$(repeat q 53)j"
-query_panel_rows() { marked_screen | sed -n 8,11p; }
-wait_screen "query panel in line drawing" "$query_panel" query_panel_rows
+m$(repeat q 13)${si}<F2> to Exit${so}$(repeat q 53)j" marked_panel
 e2e_keys F2
 e2e_expect "status after F2 on screen" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
 
-# TERM=vt100, whose strings carry padding: the same query screen, cell for cell.
+# TERM=vt100, whose strings carry padding: the query screen cell for cell, and a typed number.
 E2E_TERM=vt100 E2E_LANG=C.UTF-8
 e2e_start 80 25 "$program"
-wait_screen "query screen on vt100" "$query_screen"
+e2e_wait_equal "query screen on vt100" "$(query_screen '   ')" e2e_screen
 e2e_keys 12
-query_12=$(echo "$query_screen" | sed '10s/Device #:    /Device #: 12 /')
-wait_screen "number typed on vt100" "$query_12"
+e2e_wait_equal "number typed on vt100" "$(query_screen '12 ')" e2e_screen
 e2e_keys F2
 e2e_expect "status after F2 on vt100" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
 
 # Ctrl-Z with the program as the pane's own command: no shell could resume it, the kernel drops
 # the stop, and the program goes on with the terminal as it had it, typing unechoed.
-E2E_TERM=tmux-256color
-e2e_count=$((e2e_count + 1))
 e2e_old=$e2e_session
+e2e_count=$((e2e_count + 1))
 e2e_session=s$e2e_count
 e2e_tmux new-session -d -s "$e2e_session" -x 80 -y 25 -c "$examples" \
-    env LC_ALL=C.UTF-8 TERM="$E2E_TERM" "$program" 2>>"$e2e_log" || e2e_fail "tmux could not start"
+    env LC_ALL=C.UTF-8 TERM=tmux-256color "$program" 2>>"$e2e_log" || e2e_fail "tmux could not start"
 e2e_tmux kill-session -t "$e2e_old"
-e2e_note "started $program as the pane's command"
-wait_screen "query screen as the pane's command" "$query_screen"
+e2e_note "started $program as the pane's own command"
+e2e_wait_equal "query screen as the pane's command" "$(query_screen '   ')" e2e_screen
 e2e_keys 1
-wait_screen "number typed" "$(echo "$query_screen" | sed '10s/Device #:    /Device #: 1  /')"
+e2e_wait_equal "number typed" "$(query_screen '1  ')" e2e_screen
 e2e_keys C-z
 e2e_keys 2x
-wait_screen "typing after Ctrl-Z" "$(echo "$query_screen" | sed '10s/Device #:    /Device #: 12x/')"
-modes=$(stty -a <"$(e2e_tty)")
+e2e_wait_equal "typing after Ctrl-Z" "$(query_screen '12x')" e2e_screen
+modes=$(stty -F "$(e2e_tty)" -a)
 e2e_expect_contains "no line mode after Ctrl-Z" "-icanon" "$modes"
 e2e_expect_contains "no echo after Ctrl-Z" "-echo " "$modes"
 
