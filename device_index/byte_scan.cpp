@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "record_format.h"
+#include "system.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -370,8 +371,8 @@ const char* separator_find_last(const char* from, const char* to) {
     const char* end = to;
     while (end - from >= static_cast<std::ptrdiff_t>(n)) {
         // The last separator byte before end that has room for the whole pattern before it.
-        const void* found = memrchr(from + n - 1, record_format::separator_byte,
-                                    static_cast<std::size_t>(end - from) - (n - 1));
+        const void* found = sys::find_last_byte(from + n - 1, record_format::separator_byte,
+                                                static_cast<std::size_t>(end - from) - (n - 1));
         if (found == nullptr) return nullptr;
         const char* c = static_cast<const char*>(found);
         if (std::memcmp(c - (n - 1), record_format::separator_pattern, n) == 0) return c - (n - 1);

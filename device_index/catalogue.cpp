@@ -1,17 +1,12 @@
-// The catalogue stream: whole blocks are read with read(2); a line read is a memchr and a memcpy,
+// The catalogue stream: whole blocks are read from the file; a line read is a memchr and a memcpy,
 // and only the piece read is looked at for the 0x1A that ends the text and cleaned of carriage
 // returns. This is the one file that moves the read position.
 #include "catalogue.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "byte_scan.h"
+#include "system.h"
 
 namespace {
 
@@ -21,14 +16,11 @@ constexpr char end_of_file_mark = 0x1A;
 
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
-    for (;;) {
-        const ssize_t got = read(fp->fd, fp->block, catalogue_stream::block_size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        fp->pos = 0;
-        fp->end = static_cast<std::size_t>(got);
-        return true;
-    }
+    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, catalogue_stream::block_size);
+    if (got <= 0) return false;
+    fp->pos = 0;
+    fp->end = static_cast<std::size_t>(got);
+    return true;
 }
 
 // Makes unread bytes available in the block; false when the stream has none left.
@@ -51,39 +43,6 @@ std::size_t before_end_mark(catalogue_stream* fp, std::size_t n) {
     return fp->end - fp->pos;
 }
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool is_file_name_in_any_case(const char* name) {
-    if (std::strlen(name) != file_name_length) return false;
-    for (std::size_t i = 0; i < file_name_length; ++i)
-        if (upper_ascii(name[i]) != file_name[i]) return false;
-    return true;
-}
-
-// The regular file of the current directory named DEVICE.DOC in another case, first in byte
-// order, into found (11 bytes); false when there is none.
-bool find_in_any_case(char* found) {
-    const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    alignas(dirent64) char entries[8192];
-    bool any = false;
-    ssize_t got;
-    while ((got = getdents64(dir, entries, sizeof entries)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            if (!is_file_name_in_any_case(entry->d_name)) continue;
-            if (any && std::strcmp(entry->d_name, found) >= 0) continue;
-            struct stat st;
-            if (fstatat(dir, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            std::memcpy(found, entry->d_name, file_name_length + 1);
-            any = true;
-        }
-    }
-    close(dir);
-    return any;
-}
-
 }  // namespace
 
 catalogue_stream::~catalogue_stream() { catalogue_close(this); }
@@ -97,15 +56,8 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
 
 bool catalogue_open_path(catalogue_stream* fp, const char* path) {
     catalogue_close(fp);
-    // Non-blocking so that a FIFO of that name cannot hang the open; it is refused below.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = sys::open_regular_file(path);
     if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     catalogue_attach(fp, fd);
     return true;
 }
@@ -114,10 +66,9 @@ bool catalogue_open(catalogue_stream* fp) {
     if (catalogue_open_path(fp, file_name)) return true;
     // An entry of the exact name that cannot be read (a directory, no permission) counts as
     // missing; only its absence sends us looking for another case.
-    struct stat st;
-    if (lstat(file_name, &st) == 0) return false;
+    if (sys::entry_exists(file_name)) return false;
     char found[file_name_length + 1];
-    return find_in_any_case(found) && catalogue_open_path(fp, found);
+    return sys::find_in_any_case(file_name, found) && catalogue_open_path(fp, found);
 }
 
 char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
@@ -152,7 +103,7 @@ char* record_line(char* buffer, int n, catalogue_stream* fp) {
 }
 
 void catalogue_close(catalogue_stream* fp) {
-    if (fp->fd >= 0) close(fp->fd);
+    if (fp->fd >= 0) sys::close_file(fp->fd);
     fp->fd = -1;
     fp->drained = true;
     fp->pos = fp->end = 0;

@@ -15,6 +15,7 @@
 #include "byte_scan.h"
 #include "lines.h"
 #include "record_format.h"
+#include "system.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ static_assert(within_a_line(record_format::separator_pattern),
 // The start of the line holding at: just after the last line feed in [from, at), else from.
 // Reads restart their pieces at from, so a line cut by from counts from there.
 const char* line_start(const char* from, const char* at) {
-    const void* lf = memrchr(from, '\n', static_cast<std::size_t>(at - from));
+    const void* lf = sys::find_last_byte(from, '\n', static_cast<std::size_t>(at - from));
     return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
 }
 

@@ -1,6 +1,7 @@
 // The device index test fixture and the catalogue pieces of its fixtures.
 #include "app_check.h"
 
+#include "catalogue.h"
 #include "device_index.h"
 #include "screen.h"
 
@@ -59,6 +60,13 @@ int app_test::run(std::string_view script) {
     } catch (const console::script_exhausted&) {
         return -1;
     }
+}
+
+std::string first_catalogue_line() {
+    catalogue_stream fp;
+    if (!catalogue_open(&fp)) return "<missing>";
+    char buffer[100];
+    return catalogue_gets(buffer, 100, &fp) ? buffer : "<empty>";
 }
 
 std::string app_test::planes() {

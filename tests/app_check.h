@@ -48,6 +48,10 @@ std::string result_top(std::string_view title);
 // The attribute legend row: width keys of one kind.
 std::string same(char key, int width, int height = 1);
 
+// The first line of the catalogue that catalogue_open finds in the current directory, or
+// "<missing>".
+std::string first_catalogue_line();
+
 class app_test : public screen_check::screen_test {
 protected:
     // Writes DEVICE.DOC in the test's directory.

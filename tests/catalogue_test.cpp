@@ -2,10 +2,6 @@
 // DEVICE.DOC in the current directory.
 #include "catalogue.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -14,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_check.h"
 #include "work_dir.h"
 
 namespace {
@@ -151,24 +148,6 @@ TEST(catalogue_stream, pieces_across_block_edges) {
     }
 }
 
-TEST(catalogue_stream, reads_a_pipe) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    const std::string text =
-        "one\r\ntwo\x1A"
-        "three\n";
-    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(ends[1]);
-    catalogue_stream fp;
-    catalogue_attach(&fp, ends[0]);
-    char buffer[100];
-    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
-    EXPECT_STREQ(buffer, "one\n");
-    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
-    EXPECT_STREQ(buffer, "two");
-    EXPECT_EQ(catalogue_gets(buffer, 100, &fp), nullptr);
-}
-
 TEST(catalogue_stream, close_is_idempotent_and_ends_the_stream) {
     work_dir::scoped_dir dir;
     dir.write("f", "ab\n");
@@ -233,34 +212,17 @@ TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
     EXPECT_TRUE(catalogue_peek(&fp).at_line_start);
 }
 
-// The first line of the catalogue that catalogue_open finds, or "<missing>".
-std::string first_line_found() {
-    catalogue_stream fp;
-    if (!catalogue_open(&fp)) return "<missing>";
-    char buffer[100];
-    return catalogue_gets(buffer, 100, &fp) ? buffer : "<empty>";
-}
-
-TEST(catalogue_open, finds_the_exact_name_first) {
-    work_dir::scoped_dir dir;
-    dir.write("DEVICE.DOC", "exact\n");
-    dir.write("device.doc", "lower\n");
-    EXPECT_EQ(first_line_found(), "exact\n");
-}
-
 TEST(catalogue_open, finds_the_name_in_another_case) {
     work_dir::scoped_dir dir;
     dir.write("device.doc", "lower\n");
     dir.write("device.docx", "longer name\n");
-    EXPECT_EQ(first_line_found(), "lower\n");
+    EXPECT_EQ(app_check::first_catalogue_line(), "lower\n");
 }
 
-TEST(catalogue_open, takes_the_first_in_byte_order_of_several_cases) {
+TEST(catalogue_open, a_directory_of_the_name_alone_counts_as_missing) {
     work_dir::scoped_dir dir;
-    dir.write("device.doc", "lower\n");
-    dir.write("Device.Doc", "mixed\n");
-    dir.write("dEVICE.DOC", "odd\n");
-    EXPECT_EQ(first_line_found(), "mixed\n");
+    std::filesystem::create_directory("DEVICE.DOC");
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
 }
 
 TEST(catalogue_open, missing_when_no_name_matches) {
@@ -268,38 +230,7 @@ TEST(catalogue_open, missing_when_no_name_matches) {
     dir.write("DEVICE.TXT", "x\n");
     dir.write("DEVICE.DOC.bak", "x\n");
     dir.write("DEVICE.DO", "x\n");
-    EXPECT_EQ(first_line_found(), "<missing>");
-}
-
-TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
-    work_dir::scoped_dir dir;
-    std::filesystem::create_directory("DEVICE.DOC");
-    dir.write("device.doc", "lower\n");
-    EXPECT_EQ(first_line_found(), "<missing>");
-    std::filesystem::remove("DEVICE.DOC");
-    std::filesystem::create_directory("Device.doc");
-    EXPECT_EQ(first_line_found(), "lower\n") << "a directory in another case is passed over";
-}
-
-TEST(catalogue_open, a_fifo_of_the_name_counts_as_missing_without_waiting) {
-    work_dir::scoped_dir dir;
-    ASSERT_EQ(mkfifo("DEVICE.DOC", 0600), 0);
-    EXPECT_EQ(first_line_found(), "<missing>");
-}
-
-TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
-    work_dir::scoped_dir dir;
-    std::filesystem::create_symlink("nowhere", "DEVICE.DOC");
-    dir.write("device.doc", "lower\n");
-    EXPECT_EQ(first_line_found(), "<missing>");
-}
-
-TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    work_dir::scoped_dir dir;
-    dir.write("DEVICE.DOC", "secret\n");
-    ASSERT_EQ(chmod("DEVICE.DOC", 0), 0);
-    EXPECT_EQ(first_line_found(), "<missing>");
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Catalogues written to hurt: control and escape sequences, NUL bytes, an early 0x1A, high bytes,
 // huge and endless lines, records cut short, and a DEVICE.DOC that is not a readable file.
 // Each test checks what the user sees and that no file is left open.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "app_check.h"
 #include "cp437.h"
 #include "device_index.h"
+#include "open_files.h"
 #include "screen.h"
 #include "screen_check.h"
 
@@ -22,13 +21,6 @@ using screen_check::text;
 
 constexpr int run_out = -1;
 
-int open_fds() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
 struct hostile_catalogue : app_check::app_test {
     std::filesystem::path file() const { return dir.path() / "DEVICE.DOC"; }
 
@@ -36,9 +28,9 @@ struct hostile_catalogue : app_check::app_test {
     // out while it waited for a key, the screen then being what the user sees. No run may leave
     // a file open, however it ends.
     int run(std::string_view script) {
-        const int fds = open_fds();
+        const int fds = open_files::count();
         const int status = app_test::run(script);
-        EXPECT_EQ(open_fds(), fds) << "a file descriptor was left open";
+        EXPECT_EQ(open_files::count(), fds) << "a file descriptor was left open";
         return status;
     }
     bool beeped() const {
@@ -232,10 +224,8 @@ TEST_F(hostile_catalogue, a_header_on_the_last_line) {
 // A gigabyte of NUL bytes without a line feed costs no disk: the readers must walk through it
 // in fixed memory and come to its end.
 TEST_F(hostile_catalogue, a_gigabyte_sparse_file) {
-    const int fd = ::open(file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
-    ::close(fd);
+    catalogue("");
+    std::filesystem::resize_file(file(), std::uintmax_t{1} << 30);
     ASSERT_EQ(run("1\r"), run_out);
     EXPECT_TRUE(titled(" Device # not listed! "));
     ASSERT_EQ(run("\rX\r"), run_out);
@@ -279,7 +269,9 @@ TEST_F(hostile_catalogue, a_directory_named_device_doc) {
 }
 
 TEST_F(hostile_catalogue, a_dangling_symbolic_link) {
-    std::filesystem::create_symlink("nowhere/DEVICE.DOC", file());
+    std::error_code made;
+    std::filesystem::create_symlink("nowhere/DEVICE.DOC", file(), made);
+    if (made) GTEST_SKIP() << "no symbolic link can be made here: " << made.message();
     testing::internal::CaptureStderr();
     const int status = run("\rX\r");
     expect_cannot_open(status, testing::internal::GetCapturedStderr());

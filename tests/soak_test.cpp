@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "device_index.h"
+#include "open_files.h"
 #include "screen.h"
 #include "scripted_backend.h"
 #include "work_dir.h"
@@ -37,13 +38,6 @@ std::string one_round() {
 constexpr int queries_per_round = 7;
 // A tone ends every query and sounds for every match shown: three modems and one mouse.
 constexpr int tones_per_round = 7 + 3 + 1;
-
-int open_fds() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
@@ -103,13 +97,13 @@ TEST(soak, thousands_of_queries_leave_no_file_open_and_memory_flat) {
     work_dir::scoped_dir dir;
     std::filesystem::copy_file(DEVICE_INDEX_SAMPLE, dir.path() / "DEVICE.DOC");
     constexpr int batches = 10, rounds = 100;
-    const int fds = open_fds();
+    const int fds = open_files::count();
     long after_first = 0;
     for (int b = 0; b < batches; ++b) {
         const batch_result r = run_batch(rounds);
         ASSERT_EQ(r.status, 0) << "batch " << b;
         ASSERT_EQ(r.tones, rounds * tones_per_round) << "batch " << b;
-        ASSERT_EQ(open_fds(), fds) << "batch " << b;
+        ASSERT_EQ(open_files::count(), fds) << "batch " << b;
         const long memory = memory_in_use();
         if (b == 0) after_first = memory;
         std::printf("batch %d: %d queries in %.3f s, memory in use %ld KiB\n", b,

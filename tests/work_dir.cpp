@@ -1,16 +1,22 @@
 // A temporary working directory for tests that read files from the current directory.
 #include "work_dir.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace work_dir {
 
 scoped_dir::scoped_dir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "device_index.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A name nobody has taken: creating the directory fails when it exists.
+    std::random_device seed;
+    std::mt19937_64 pick(seed());
+    for (int tries = 0; path_.empty(); ++tries) {
+        if (tries == 100) throw std::runtime_error("no temporary directory could be made");
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("device_index." + std::to_string(pick()));
+        if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
     std::filesystem::current_path(path_);
 }
 

@@ -1,0 +1,83 @@
+// The catalogue reader on what only POSIX file systems have: pipes and FIFOs, names that differ
+// only in case side by side, symbolic links and permissions.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app_check.h"
+#include "catalogue.h"
+#include "work_dir.h"
+
+namespace {
+
+TEST(catalogue_stream, reads_a_pipe) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text =
+        "one\r\ntwo\x1A"
+        "three\n";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    catalogue_stream fp;
+    catalogue_attach(&fp, ends[0]);
+    char buffer[100];
+    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+    EXPECT_STREQ(buffer, "one\n");
+    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
+    EXPECT_STREQ(buffer, "two");
+    EXPECT_EQ(catalogue_gets(buffer, 100, &fp), nullptr);
+}
+
+TEST(catalogue_open, finds_the_exact_name_first) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", "exact\n");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(app_check::first_catalogue_line(), "exact\n");
+}
+
+TEST(catalogue_open, takes_the_first_in_byte_order_of_several_cases) {
+    work_dir::scoped_dir dir;
+    dir.write("device.doc", "lower\n");
+    dir.write("Device.Doc", "mixed\n");
+    dir.write("dEVICE.DOC", "odd\n");
+    EXPECT_EQ(app_check::first_catalogue_line(), "mixed\n");
+}
+
+TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
+    work_dir::scoped_dir dir;
+    std::filesystem::create_directory("DEVICE.DOC");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    std::filesystem::remove("DEVICE.DOC");
+    std::filesystem::create_directory("Device.doc");
+    EXPECT_EQ(app_check::first_catalogue_line(), "lower\n")
+        << "a directory in another case is passed over";
+}
+
+TEST(catalogue_open, a_fifo_of_the_name_counts_as_missing_without_waiting) {
+    work_dir::scoped_dir dir;
+    ASSERT_EQ(mkfifo("DEVICE.DOC", 0600), 0);
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+}
+
+TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
+    work_dir::scoped_dir dir;
+    std::filesystem::create_symlink("nowhere", "DEVICE.DOC");
+    dir.write("device.doc", "lower\n");
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+}
+
+TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", "secret\n");
+    ASSERT_EQ(chmod("DEVICE.DOC", 0), 0);
+    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+}
+
+}  // namespace
