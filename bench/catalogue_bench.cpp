@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_scan.h"
 #include "catalogue.h"
 #include "catalogue_generator.h"
 #include "lookup.h"
@@ -38,8 +39,9 @@ struct settings {
     std::uint64_t seed = 1;
     int runs = 7;
     std::string dir = "bench-data";
-    std::string binary;  // the device_index program, for its peak memory
-    std::string sample;  // the sample catalogue to compare its memory with
+    std::string binary;     // the device_index program, for its peak memory
+    std::string sample;     // the sample catalogue to compare its memory with
+    std::size_t lanes = 0;  // the widest vector lanes the scans may use (0: what the processor has)
 };
 
 double milliseconds_since(clock_type::time_point start) {
@@ -446,6 +448,8 @@ settings parse(int argc, char** argv) {
             s.binary = std::filesystem::absolute(value).string();
         else if (key == "--sample")
             s.sample = value;
+        else if (key == "--lanes")
+            s.lanes = std::strtoul(value, nullptr, 10);
         else
             fail("unknown option " + key);
     }
@@ -458,6 +462,10 @@ settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const settings s = parse(argc, argv);
+    if (s.lanes != 0) {
+        text_find_widest(s.lanes);
+        std::printf("scans in process limited to %zu-byte lanes\n", s.lanes);
+    }
     const bool with_ripgrep = !installed("rg").empty();
     std::vector<std::string> catalogues;
     for (const long records : s.records)

@@ -99,11 +99,23 @@ const char* probe_loop(const char** at, const char* to, const char* text, std::s
     lanes::make_probe(&p, probe_of(text, k, any_case));
     const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;  // bytes a step loads from s
     const char* s = *at;
-    for (; to - s >= static_cast<std::ptrdiff_t>(reach); s += lanes::width) {
+    constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
+    while (to - s >= static_cast<std::ptrdiff_t>(reach)) {
+        // Two stretches at once while neither holds a candidate: one test for both.
+        if (to - s >= static_cast<std::ptrdiff_t>(reach) + w) {
+            const std::uint64_t both =
+                lanes::starts(s, k, p) | lanes::starts(s + w, k, p) |
+                (with_stops ? lanes::stops(s, p) | lanes::stops(s + w, p) : 0);
+            if (both == 0) {
+                s += 2 * w;
+                continue;
+            }
+        }
         const std::uint64_t starts = lanes::starts(s, k, p);
         const std::uint64_t stops = with_stops ? lanes::stops(s, p) : 0;
-        if ((starts | stops) == 0) continue;
-        if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
+        if ((starts | stops) != 0)
+            if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
+        s += w;
     }
     *at = s;
     return nullptr;
@@ -118,11 +130,21 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
                         std::size_t k, const char** places, std::size_t room, const char** stop) {
     typename lanes::probe p;
     lanes::make_probe(&p, probe_of(text, k, false));
-    const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;
+    constexpr std::size_t w = lanes::width;
+    const std::size_t reach = (k > 2 ? k - 1 : 1) + w;
     const char* s = *at;
     std::size_t n = 0;
-    for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + lanes::width <= room;
-         s += lanes::width) {
+    // Two stretches a step while neither holds a stop: one test for both, and half the steps.
+    for (; end - s >= static_cast<std::ptrdiff_t>(2 * w) &&
+           to - s >= static_cast<std::ptrdiff_t>(reach + w) && n + 2 * w <= room;
+         s += 2 * w) {
+        const std::uint64_t starts = lanes::starts(s, k, p);
+        const std::uint64_t next_starts = lanes::starts(s + w, k, p);
+        if ((lanes::stops(s, p) | lanes::stops(s + w, p)) != 0) break;
+        n = put_places(s, starts, places, n);
+        n = put_places(s + w, next_starts, places, n);
+    }
+    for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + w <= room; s += w) {
         std::uint64_t starts = lanes::starts(s, k, p);
         const std::uint64_t stops = lanes::stops(s, p);
         if (stops != 0) {
