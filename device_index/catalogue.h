@@ -8,6 +8,8 @@
 // the reader's own: every other file looks at the block through catalogue_peek and moves on
 // through catalogue_pass_to.
 struct catalogue_stream {
+    // A quarter of the system calls of 64 KiB reads, and small enough to stay in a core's
+    // second-level cache while the scans look through it (512 KiB measured slower lookups).
     static constexpr std::size_t block_size = std::size_t{256} * 1024;
     int fd = -1;
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
