@@ -205,20 +205,17 @@ int run_session(terminal_caps caps, bool utf8, int (*program)()) {
     (void)registered;
     begin_session();
     use_backend(&terminal);
+    // However the program leaves, by returning or by an exception, the terminal is given back.
+    struct session_end {
+        terminal_backend& terminal;
+        ~session_end() {
+            terminal.finish();
+            use_backend(nullptr);
+            session = nullptr;
+        }
+    } end{terminal};
     terminal.start();
-    int status = 0;
-    try {
-        status = program();
-    } catch (...) {
-        terminal.finish();
-        use_backend(nullptr);
-        session = nullptr;
-        throw;
-    }
-    terminal.finish();
-    use_backend(nullptr);
-    session = nullptr;
-    return status;
+    return program();
 }
 
 }  // namespace

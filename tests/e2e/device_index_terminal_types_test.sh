@@ -53,7 +53,7 @@ e2e_count=$((e2e_count + 1))
 e2e_session=s$e2e_count
 e2e_tmux new-session -d -s "$e2e_session" -x 80 -y 25 -c "$examples" \
     env LC_ALL=C.UTF-8 TERM=tmux-256color "$program" 2>>"$e2e_log" || e2e_fail "tmux could not start"
-e2e_tmux kill-session -t "$e2e_old"
+[ -n "$e2e_old" ] && e2e_tmux kill-session -t "$e2e_old"
 e2e_note "started $program as the pane's own command"
 e2e_wait_equal "query screen as the pane's command" "$(query_screen '   ')" e2e_screen
 e2e_keys 1
@@ -61,8 +61,8 @@ e2e_wait_equal "number typed" "$(query_screen '1  ')" e2e_screen
 e2e_keys C-z
 e2e_keys 2x
 e2e_wait_equal "typing after Ctrl-Z" "$(query_screen '12x')" e2e_screen
-modes=$(stty -F "$(e2e_tty)" -a)
-e2e_expect_contains "no line mode after Ctrl-Z" "-icanon" "$modes"
-e2e_expect_contains "no echo after Ctrl-Z" "-echo " "$modes"
+# line_modes: the pane's terminal's line mode and echo flags, as stty shows them.
+line_modes() { stty -F "$(e2e_tty)" -a | tr ' ' '\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\n' ' '; }
+e2e_expect "line mode and echo after Ctrl-Z" "-icanon -echo " "$(line_modes)"
 
 echo "device_index on other terminal types: all checks passed"
