@@ -17,6 +17,7 @@ void begin_session();
 // Gives the terminal back by writing text and restoring its modes, restores the handlers and
 // writes out the held standard error. Does nothing outside a session.
 void end_session();
+// Whether the terminal is taken: between begin_session and end_session, or a signal that ended it.
 bool in_session();
 
 // What gives the terminal back, written by end_session and by the handlers of the signals that
