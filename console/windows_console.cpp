@@ -245,8 +245,7 @@ void windows_backend::ring_bell() {
 }
 
 void windows_backend::take_record(const INPUT_RECORD& record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return;  // draw() looks at the size
-    if (record.EventType != KEY_EVENT) return;
+    if (record.EventType != KEY_EVENT) return;  // a change of size is seen by draw()
     const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
     if (std::optional<key> k = key_from_event(event))
         for (WORD n = event.wRepeatCount > 0 ? event.wRepeatCount : 1; n > 0; --n) keys_.push(*k);
@@ -320,6 +319,23 @@ void take_console() {
     saved.active = true;
 }
 
+// Ends the session however the program ends, by return or by exception.
+class session_end {
+public:
+    explicit session_end(windows_backend& b) : backend_(b) {}
+    session_end(const session_end&) = delete;
+    session_end& operator=(const session_end&) = delete;
+    ~session_end() {
+        backend_.finish();
+        SetConsoleCtrlHandler(on_control, FALSE);
+        use_backend(nullptr);
+        session = nullptr;
+    }
+
+private:
+    windows_backend& backend_;
+};
+
 int run_session(int (*program)()) {
     windows_backend console_backend;
     session = &console_backend;
@@ -329,21 +345,9 @@ int run_session(int (*program)()) {
     SetConsoleCtrlHandler(on_control, TRUE);
     take_console();
     use_backend(&console_backend);
+    const session_end end(console_backend);
     console_backend.present(screen());
-    int status = 0;
-    try {
-        status = program();
-    } catch (...) {
-        console_backend.finish();
-        use_backend(nullptr);
-        session = nullptr;
-        throw;
-    }
-    console_backend.finish();
-    SetConsoleCtrlHandler(on_control, FALSE);
-    use_backend(nullptr);
-    session = nullptr;
-    return status;
+    return program();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows program under wine in a tmux pane: the query screen cell for cell, a lookup and a
 # search on catalogues with CRLF and with LF line ends, F2 and Ctrl-C with their statuses, the
-# missing catalogue, the notice in a console too small, and no console at all.
+# missing catalogue, the notice in a console too small, the console going away, and no console.
 # Arguments: the command that runs a Windows program (wine in its prefix), then the program.
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
 . "$(dirname "$0")/lib.sh"
@@ -103,5 +103,12 @@ e2e_wait_equal "notice" "This program needs an 80x25 console window; this one is
 e2e_keys F2 C-c
 e2e_expect "status after F2 and Ctrl-C at the notice" 130 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
+
+# The console going away under it, as when its window is closed: the program ends at once.
+start crlf "$@"
+pid=$(e2e_pid)
+e2e_tmux kill-pane -t "$e2e_session"
+e2e_wait_gone "$pid" "console gone"
+e2e_session=""
 
 echo "Windows console program under wine, end to end: passed"
