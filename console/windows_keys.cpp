@@ -1,6 +1,8 @@
 // Key events of the Windows console translated into the console's keys.
 #include "windows_keys.h"
 
+#include <cstddef>
+
 #include "cp437.h"
 #include "scan_codes.h"
 
@@ -9,21 +11,31 @@ namespace {
 
 struct virtual_key {
     WORD code;
-    int scan;
+    key result;
 };
 
 // The cursor and function keys by their virtual-key code, so that the keyboard's layout and
 // the keypad's arrows (Num Lock off) give the same key as the arrow block.
 constexpr virtual_key cursor_keys[] = {
-    {VK_UP, scan::up},       {VK_DOWN, scan::down},      {VK_LEFT, scan::left},
-    {VK_RIGHT, scan::right}, {VK_NEXT, scan::page_down}, {VK_PRIOR, scan::page_up},
-    {VK_DELETE, scan::del},  {VK_F1, scan::f1},          {VK_F2, scan::f2},
-    {VK_F3, scan::f3},       {VK_F4, scan::f4},
+    {VK_UP, {0, scan::up}},       {VK_DOWN, {0, scan::down}},      {VK_LEFT, {0, scan::left}},
+    {VK_RIGHT, {0, scan::right}}, {VK_NEXT, {0, scan::page_down}}, {VK_PRIOR, {0, scan::page_up}},
+    {VK_DELETE, {0, scan::del}},  {VK_F1, {0, scan::f1}},          {VK_F2, {0, scan::f2}},
+    {VK_F3, {0, scan::f3}},       {VK_F4, {0, scan::f4}},
 };
 
-std::optional<key> cursor_key(WORD code) {
-    for (const virtual_key& k : cursor_keys)
-        if (k.code == code) return key{0, k.scan};
+// Keys that are characters though an event may carry none for them (wine's console gives Esc
+// without its character).
+constexpr virtual_key control_keys[] = {
+    {VK_ESCAPE, {27, 0}},
+    {VK_RETURN, {13, 0}},
+    {VK_BACK, {8, 0}},
+    {VK_TAB, {9, 0}},
+};
+
+template <std::size_t n>
+std::optional<key> key_of(const virtual_key (&table)[n], WORD code) {
+    for (const virtual_key& k : table)
+        if (k.code == code) return k.result;
     return std::nullopt;
 }
 
@@ -44,9 +56,9 @@ std::optional<key> key_from_event(const KEY_EVENT_RECORD& event) {
             return character_key(event.uChar.UnicodeChar);
         return std::nullopt;
     }
-    if (std::optional<key> k = cursor_key(event.wVirtualKeyCode)) return k;
+    if (std::optional<key> k = key_of(cursor_keys, event.wVirtualKeyCode)) return k;
     if (event.uChar.UnicodeChar != 0) return character_key(event.uChar.UnicodeChar);
-    return std::nullopt;
+    return key_of(control_keys, event.wVirtualKeyCode);
 }
 
 }  // namespace console

@@ -70,8 +70,19 @@ for ends in crlf lf; do
     e2e_expect_modes_restored
 done
 
-# F2 in the number field: status 0.
+# Editing keys as the console gives them: the keypad types digits, Backspace erases, Esc brings
+# back the empty field, Delete empties it; then F2 in the number field ends with status 0.
 start crlf "$@"
+e2e_keys KP1 KP2 KP4
+e2e_wait_for "Device #: 124 "
+e2e_keys BSpace
+e2e_wait_for "Device #: 12  "
+e2e_keys Escape
+e2e_wait_for "Device #:     "
+e2e_keys 7 5
+e2e_wait_for "Device #: 75 "
+e2e_keys DC
+e2e_wait_for "Device #:     "
 e2e_keys F2
 e2e_expect "status after F2" 0 "$(e2e_wait_exit)"
 e2e_wait_equal "screen cleared after F2" "" e2e_marks
