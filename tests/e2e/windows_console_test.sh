@@ -23,12 +23,21 @@ cp "$examples/DEVICE.DOC" "$e2e_dir/crlf/DEVICE.DOC"
 tr -d '\r' <"$examples/DEVICE.DOC" >"$e2e_dir/lf/DEVICE.DOC"
 grep -q "$(printf '\r')" "$e2e_dir/crlf/DEVICE.DOC" || e2e_fail "the sample has no CRLF line ends"
 
+# The pane's terminal modes that say whether wine's console reads it key by key, unechoed.
+keyboard_modes() { stty -F "$(e2e_tty)" -a | tr ' ' '\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' '; }
+
+# Waits until wine's console has taken the keyboard: it shows the program's first screen a little
+# before it switches the terminal out of line mode, and keys typed in between would be echoed
+# and held back until a line feed.
+wait_for_keyboard() { e2e_wait_equal "the console reads the keyboard" "-icanon -echo " keyboard_modes; }
+
 # start DIR COMMAND...: the program in DIR at 80x25, waiting in the device number field.
 start() {
     E2E_WORKDIR=$e2e_dir/$1
     shift
     e2e_start 80 25 "$@"
     e2e_wait_for "Device #:"
+    wait_for_keyboard
 }
 
 # The screen's text with each row ending in '|', so that blank rows at the bottom count too.
@@ -111,6 +120,7 @@ E2E_WORKDIR=$e2e_dir/crlf
 e2e_start 60 20 "$@"
 e2e_wait_equal "notice" "This program needs an 80x25 console window; this one is
 60x20. Please enlarge it." e2e_rows 1 2
+wait_for_keyboard
 e2e_keys F2 C-c
 e2e_expect "status after F2 and Ctrl-C at the notice" 130 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
