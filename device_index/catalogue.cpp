@@ -20,6 +20,7 @@ bool read_block(catalogue_stream* fp) {
     if (got <= 0) return false;
     fp->pos = 0;
     fp->end = static_cast<std::size_t>(got);
+    ++fp->blocks_read;
     return true;
 }
 
@@ -111,7 +112,7 @@ void catalogue_close(catalogue_stream* fp) {
 
 catalogue_unread catalogue_peek(const catalogue_stream* fp) {
     const char* at = fp->block + fp->pos;
-    return {at, fp->block + fp->end, fp->pos == 0 || at[-1] == '\n'};
+    return {at, fp->block + fp->end, fp->pos == 0 || at[-1] == '\n', fp->blocks_read};
 }
 
 bool catalogue_pass_to(catalogue_stream* fp, const char* to) {

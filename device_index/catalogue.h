@@ -15,6 +15,7 @@ struct catalogue_stream {
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
     std::size_t pos = 0;  // next unread byte of block
     std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
+    std::size_t blocks_read = 0;  // counted over the stream's life, so each block has its number
     char block[block_size];
 
     catalogue_stream() = default;
@@ -54,6 +55,7 @@ struct catalogue_unread {
     const char* from;
     const char* to;
     bool at_line_start;
+    std::size_t block;  // the number of the block, which tells its text from a later block's
 };
 catalogue_unread catalogue_peek(const catalogue_stream* fp);
 

@@ -125,29 +125,39 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
 
 }  // namespace
 
-void skip_to_header_line(catalogue_stream* fp, int16_t device_number) {
+void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead) {
     const catalogue_unread unread = catalogue_peek(fp);
     // Inside a line only its start could be looked at again: looking after every piece of a long
     // line would cost the rest of the block each time, for nothing.
     if (!unread.at_line_start) return;
     // One scan across the block gathers the places the mark may stand; each is then looked at
     // where it stands, and the first that is not a plain header of another number (or the first
-    // stop) ends the pass-over at the start of its line.
-    const char* places[places_room];
-    const char* at = unread.from;
-    const char* stop = nullptr;
-    while (stop == nullptr && at < unread.to) {
-        const std::size_t n =
-            text_places(&at, unread.to, header_mark, header_mark_length, places, &stop);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::memcmp(places[i], header_mark, header_mark_length) != 0) continue;
-            if (is_plain_header_of_another(unread.from, places[i], unread.to, device_number))
-                continue;
-            catalogue_pass_to(fp, line_start(unread.from, places[i]));
+    // stop) ends the pass-over at the start of its line. What was gathered in another block, or
+    // only up to a place the reading has passed, or beyond where a 0x1A has since ended the
+    // text, is gathered again.
+    if (ahead->block != unread.block || ahead->looked_to == nullptr ||
+        ahead->looked_to < unread.from || ahead->looked_to > unread.to) {
+        ahead->next = ahead->count = 0;
+        ahead->looked_to = unread.from;
+        ahead->stop = nullptr;
+        ahead->block = unread.block;
+    }
+    for (;;) {
+        for (; ahead->next < ahead->count; ++ahead->next) {
+            const char* place = ahead->places[ahead->next];
+            if (place < unread.from) continue;  // in a line the reading has taken
+            if (std::memcmp(place, header_mark, header_mark_length) != 0) continue;
+            if (is_plain_header_of_another(unread.from, place, unread.to, device_number)) continue;
+            catalogue_pass_to(fp, line_start(unread.from, place));
             return;
         }
+        if (ahead->stop != nullptr || ahead->looked_to >= unread.to) break;
+        ahead->count = text_places(&ahead->looked_to, unread.to, header_mark, header_mark_length,
+                                   ahead->places, &ahead->stop);
+        ahead->next = 0;
     }
-    catalogue_pass_to(fp, line_start(unread.from, stop != nullptr ? stop : unread.to));
+    catalogue_pass_to(fp,
+                      line_start(unread.from, ahead->stop != nullptr ? ahead->stop : unread.to));
 }
 
 void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,

@@ -5,12 +5,27 @@
 
 #include <cstdint>
 
+#include "byte_scan.h"
 #include "catalogue.h"
+
+// What the lookup's scan has gathered ahead of the reading in the block at hand: the places where
+// the header mark may stand that are still to be looked at, and where the gathering got to. A
+// header line left to the reading then costs that line alone, not a second look through the rest
+// of the stretch. A fresh one (all zero) starts a lookup.
+struct header_places {
+    const char* places[places_room];
+    std::size_t next = 0;             // the first place still to be looked at
+    std::size_t count = 0;            // the places gathered
+    const char* looked_to = nullptr;  // where the gathering got to
+    const char* stop = nullptr;       // the stop that ended it, if one did
+    std::size_t block = 0;            // the block they lie in (catalogue_unread::block)
+};
 
 // For the lookup's scan for a header (reads of record_format::scan_read_size): moves fp over the
 // whole lines of its block before the next line that holds the header mark and may carry
-// device_number (over every whole line of the block when none does).
-void skip_to_header_line(catalogue_stream* fp, int16_t device_number);
+// device_number (over every whole line of the block when none does). ahead carries what was
+// gathered from one call to the next.
+void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead);
 
 // The search's pass-over is tried again, after a try that moved nothing, only after twice as many
 // records as the last time: a stretch it cannot pass (no separator there surely ends a record)

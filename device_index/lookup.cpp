@@ -19,8 +19,9 @@ using record_format::line_read_size;
 // Reads lines until a header carries device_number; false at the end of the file. Lines without
 // the header mark are passed over unread: they cannot be headers.
 bool find_header(catalogue_stream* fp, int16_t device_number, char* buffer) {
+    header_places ahead;
     for (;;) {
-        skip_to_header_line(fp, device_number);
+        skip_to_header_line(fp, device_number, &ahead);
         if (catalogue_gets(buffer, record_format::scan_read_size, fp) == nullptr) return false;
         if (!is_header(buffer)) continue;
         const int16_t number = header_number(buffer);

@@ -28,7 +28,7 @@ public:
     }
     bool gets(char* buffer, int n) override { return catalogue_gets(buffer, n, &fp_) != nullptr; }
     void before_header_scan(int device_number) override {
-        if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number));
+        if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number), &ahead_);
     }
     // A fresh back-off each time: the pass-over is tried before every record, at every place
     // the search could try it.
@@ -40,6 +40,7 @@ public:
 
 private:
     catalogue_stream fp_;
+    header_places ahead_;
     bool skipping_;
 };
 
