@@ -94,7 +94,7 @@ std::size_t run_search(const std::string& path, const char* search) {
 // The floor of every query: one pass of read(2) over the file in 64 KiB blocks, nothing done with
 // the bytes.
 void read_file(const std::string& path) {
-    static char block[64 * 1024];
+    alignas(64) static char block[64 * 1024];  // on a cache line, as the reader's block is
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail("cannot open " + path);
     while (read(fd, block, sizeof block) > 0) {

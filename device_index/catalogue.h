@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // An open catalogue: a file descriptor and one block of the file, nothing more. Its insides are
 // the reader's own: every other file looks at the block through catalogue_peek and moves on
@@ -16,7 +17,10 @@ struct catalogue_stream {
     std::size_t pos = 0;  // next unread byte of block
     std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
     std::size_t blocks_read = 0;  // counted over the stream's life, so each block has its number
-    char block[block_size];
+    // The block starts on a cache line (the kernel's copy into one that does not took a tenth
+    // longer); it is placed so at run time, as not every platform aligns a local beyond 16 bytes.
+    char storage[block_size + 63];
+    char* const block = storage + (-reinterpret_cast<std::uintptr_t>(storage) & 63);
 
     catalogue_stream() = default;
     catalogue_stream(const catalogue_stream&) = delete;
