@@ -69,6 +69,14 @@ std::string first_catalogue_line() {
     return catalogue_gets(buffer, 100, &fp) ? buffer : "<empty>";
 }
 
+void expect_catalogue_found(std::initializer_list<catalogue_name_case> cases) {
+    for (const catalogue_name_case& c : cases) {
+        work_dir::scoped_dir dir;
+        for (const named_file& f : c.files) dir.write(f.name, f.bytes);
+        EXPECT_EQ(first_catalogue_line(), c.first_line) << c.what;
+    }
+}
+
 std::string app_test::planes() {
     static constexpr char hex[] = "0123456789abcdef";
     std::string attributes;

@@ -33,19 +33,14 @@ TEST(catalogue_stream, reads_a_pipe) {
     EXPECT_EQ(catalogue_gets(buffer, 100, &fp), nullptr);
 }
 
-TEST(catalogue_open, finds_the_exact_name_first) {
-    work_dir::scoped_dir dir;
-    dir.write("DEVICE.DOC", "exact\n");
-    dir.write("device.doc", "lower\n");
-    EXPECT_EQ(app_check::first_catalogue_line(), "exact\n");
-}
-
-TEST(catalogue_open, takes_the_first_in_byte_order_of_several_cases) {
-    work_dir::scoped_dir dir;
-    dir.write("device.doc", "lower\n");
-    dir.write("Device.Doc", "mixed\n");
-    dir.write("dEVICE.DOC", "odd\n");
-    EXPECT_EQ(app_check::first_catalogue_line(), "mixed\n");
+// Names that differ only in case, side by side: the exact name first, else the first in byte order.
+TEST(catalogue_open, chooses_among_names_in_several_cases) {
+    app_check::expect_catalogue_found({
+        {"the exact name first", {{"DEVICE.DOC", "exact\n"}, {"device.doc", "lower\n"}}, "exact\n"},
+        {"the first in byte order",
+         {{"device.doc", "lower\n"}, {"Device.Doc", "mixed\n"}, {"dEVICE.DOC", "odd\n"}},
+         "mixed\n"},
+    });
 }
 
 TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {

@@ -212,24 +212,18 @@ TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
     EXPECT_TRUE(catalogue_peek(&fp).at_line_start);
 }
 
-TEST(catalogue_open, finds_the_name_in_another_case) {
-    work_dir::scoped_dir dir;
-    dir.write("device.doc", "lower\n");
-    dir.write("device.docx", "longer name\n");
-    EXPECT_EQ(app_check::first_catalogue_line(), "lower\n");
+TEST(catalogue_open, finds_the_name_in_another_case_and_no_other) {
+    app_check::expect_catalogue_found({
+        {"another case", {{"device.doc", "lower\n"}, {"device.docx", "longer name\n"}}, "lower\n"},
+        {"no name matches",
+         {{"DEVICE.TXT", "x\n"}, {"DEVICE.DOC.bak", "x\n"}, {"DEVICE.DO", "x\n"}},
+         "<missing>"},
+    });
 }
 
 TEST(catalogue_open, a_directory_of_the_name_alone_counts_as_missing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_directory("DEVICE.DOC");
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
-}
-
-TEST(catalogue_open, missing_when_no_name_matches) {
-    work_dir::scoped_dir dir;
-    dir.write("DEVICE.TXT", "x\n");
-    dir.write("DEVICE.DOC.bak", "x\n");
-    dir.write("DEVICE.DO", "x\n");
     EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
 }
 
