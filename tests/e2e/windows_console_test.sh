@@ -2,10 +2,13 @@
 # The Windows program under wine in a tmux pane: the query screen cell for cell, a lookup and a
 # search on catalogues with CRLF and with LF line ends, F2 and Ctrl-C with their statuses, the
 # missing catalogue, the notice in a console too small, the console going away, and no console.
-# Arguments: the command that runs a Windows program (wine in its prefix), then the program.
+# Arguments: the program, then the command that runs a Windows program (wine in its prefix).
+# CONSOLE_STATE names the helper that tells whether a program left the console as it was.
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/sample_screens.sh"
+program=$1
+shift
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 esc=$(printf '\033')
 query_top="╔═════════════════════════ Device Index by: Wexbridge ═════════════════════════╗"
@@ -13,7 +16,7 @@ query_bottom="╚═════════════<F2> to Exit════
 
 # Without a console the program refuses at once. This first run also makes the wine prefix, which
 # takes a while, before any wait below runs.
-"$@" </dev/null >"$e2e_dir/no-console.out" 2>"$e2e_dir/no-console.err" && status=0 || status=$?
+"$@" "$program" </dev/null >"$e2e_dir/no-console.out" 2>"$e2e_dir/no-console.err" && status=0 || status=$?
 e2e_expect "status without a console" 2 "$status"
 e2e_expect "message without a console" "device_index: standard input is not a console" \
     "$(tr -d '\r' <"$e2e_dir/no-console.err")"
@@ -50,8 +53,25 @@ blank_rows() {
     done
 }
 
+# The program as a Windows path, and a state file written by console_state, which runs the program
+# in the same console and reports its status and whether the console's modes, cursor and colours
+# were left as they were: from outside only the terminal under wine's console can be seen.
+[ -n "${CONSOLE_STATE:-}" ] || e2e_fail "CONSOLE_STATE names no helper"
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+state_file=$(winpath "$e2e_dir/state")
+windows_program=$(winpath "$program")
+# expect_console_kept STATUS WHAT: console_state ended, and reported STATUS and the console kept.
+expect_console_kept() {
+    e2e_expect "console_state ended" 0 "$(e2e_wait_exit)"
+    e2e_expect "$2: the program's status, and the console after it" "status $1
+input mode kept
+output mode kept
+cursor kept
+colours kept" "$(tr -d '\r' <"$e2e_dir/state")"
+}
+
 # The query screen, every row of it, and the colours of the panel's rows.
-start crlf "$@"
+start crlf "$@" "$program"
 e2e_wait_equal "query screen" "$(
     blank_rows 7
     printf '%s|\n' "$query_top" \
@@ -68,7 +88,7 @@ e2e_wait_equal "cursor in the number field" "14,9" e2e_cursor
 
 # The same lookup and search on the catalogue with CRLF and with LF line ends.
 for ends in crlf lf; do
-    [ "$ends" = crlf ] || start "$ends" "$@"
+    [ "$ends" = crlf ] || start "$ends" "$@" "$program"
     sample_lookup_114
     e2e_keys Enter
     e2e_wait_for "Device #:    "
@@ -81,7 +101,7 @@ done
 
 # Editing keys as the console gives them: the keypad types digits, Backspace erases, Esc brings
 # back the empty field, Delete empties it; then F2 in the number field ends with status 0.
-start crlf "$@"
+start crlf "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
 e2e_keys KP1 KP2 KP4
 e2e_wait_for "Device #: 124 "
 e2e_keys BSpace
@@ -93,23 +113,23 @@ e2e_wait_for "Device #: 75 "
 e2e_keys DC
 e2e_wait_for "Device #:     "
 e2e_keys F2
-e2e_expect "status after F2" 0 "$(e2e_wait_exit)"
+expect_console_kept 0 "F2"
 e2e_wait_equal "screen cleared after F2" "" e2e_marks
 e2e_expect_modes_restored
 
 # Ctrl-C: status 130, the screen left standing, the console given back.
-start crlf "$@"
+start crlf "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
 e2e_keys 12
 e2e_wait_for "Device #: 12 "
 e2e_keys C-c
-e2e_expect "status after Ctrl-C" 130 "$(e2e_wait_exit)"
+expect_console_kept 130 "Ctrl-C"
 e2e_wait_equal "panel left standing" "$query_bottom" e2e_row 11
 e2e_expect_modes_restored
 
 # No DEVICE.DOC: the panels stay, the message comes after the console is given back, status 1.
-start none "$@"
+start none "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
 e2e_keys 1 Enter
-e2e_expect "status without a catalogue" 1 "$(e2e_wait_exit)"
+expect_console_kept 1 "no catalogue"
 e2e_expect "message" "Cannot open input file.
 Is this file in the same directory as DEVICE.DOC?" "$(tr -d '\r' <"$e2e_dir/stderr")"
 e2e_wait_contains "searching panel kept" " Searching... " e2e_row 12
@@ -117,7 +137,7 @@ e2e_expect_modes_restored
 
 # A console smaller than the screen: the notice; F2 typed at it is dropped, Ctrl-C still ends it.
 E2E_WORKDIR=$e2e_dir/crlf
-e2e_start 60 20 "$@"
+e2e_start 60 20 "$@" "$program"
 e2e_wait_equal "notice" "This program needs an 80x25 console window; this one is
 60x20. Please enlarge it." e2e_rows 1 2
 wait_for_keyboard
@@ -126,7 +146,7 @@ e2e_expect "status after F2 and Ctrl-C at the notice" 130 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
 
 # The console going away under it, as when its window is closed: the program ends at once.
-start crlf "$@"
+start crlf "$@" "$program"
 pid=$(e2e_pid)
 e2e_tmux kill-pane -t "$e2e_session"
 e2e_wait_gone "$pid" "console gone"
