@@ -1,20 +1,19 @@
 // One probe, written once over the lane width, finds a text by its first and last byte at every
 // place of a stretch at once; AVX-512 gives it 64 lanes, AVX2 32 and SSE2 16. The processor is
-// asked once, and only this file knows of vector instructions.
+// asked once, and only this file and its lanes (byte_lanes.h) know of vector instructions.
 #include "byte_scan.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "byte_lanes.h"
 #include "record_format.h"
 #include "system.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
+
+using byte_lanes::probe_bytes;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -31,12 +30,11 @@ bool same_at(const char* at, const char* text, std::size_t k, bool any_case) {
     return true;
 }
 
-constexpr char end_of_file_mark = 0x1A;
-
 // A stop: a carriage return not followed by a line feed (one in the last byte counts too), or
 // the 0x1A that ends the text.
 bool is_stop(const char* at, const char* to) {
-    return *at == end_of_file_mark || (*at == '\r' && (at + 1 == to || at[1] != '\n'));
+    return *at == record_format::end_of_file_mark ||
+           (*at == '\r' && (at + 1 == to || at[1] != '\n'));
 }
 
 // The candidate places of a stretch, lowest first: hits of the first and last byte (checked
@@ -64,12 +62,6 @@ std::size_t put_places(const char* s, std::uint64_t bits, const char** places, s
     }
     return n + count;
 }
-
-// The first and last byte of a text as every lane compares them: each with its case folded
-// away where asked, and the bit that folds it.
-struct probe_bytes {
-    char first, last, first_fold, last_fold;
-};
 
 probe_bytes probe_of(const char* text, std::size_t k, bool any_case) {
     const unsigned char first_fold = fold_bit(text[0], any_case);
@@ -160,98 +152,9 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
 }
 
 #if defined(__x86_64__)
-// The lanes of SSE2, which every x86-64 processor has.
-struct lanes_16 {
-    static constexpr std::size_t width = 16;
-    struct probe {
-        __m128i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    static __m128i load(const char* s) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    }
-    static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm_set1_epi8(b.first),         _mm_set1_epi8(b.last), _mm_set1_epi8(b.first_fold),
-              _mm_set1_epi8(b.last_fold),     _mm_set1_epi8('\r'),   _mm_set1_epi8('\n'),
-              _mm_set1_epi8(end_of_file_mark)};
-    }
-    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
-        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
-        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
-    }
-    static std::uint64_t stops(const char* s, const probe& p) {
-        const __m128i here = load(s);
-        const __m128i stray =
-            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(here, p.cr));
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark))));
-    }
-};
-
-// The lanes of AVX2, used only where the processor has it.
-struct lanes_32 {
-    static constexpr std::size_t width = 32;
-    struct probe {
-        __m256i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    __attribute__((target("avx2"))) static __m256i load(const char* s) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    }
-    __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm256_set1_epi8(b.first),
-              _mm256_set1_epi8(b.last),
-              _mm256_set1_epi8(b.first_fold),
-              _mm256_set1_epi8(b.last_fold),
-              _mm256_set1_epi8('\r'),
-              _mm256_set1_epi8('\n'),
-              _mm256_set1_epi8(end_of_file_mark)};
-    }
-    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
-                                                                const probe& p) {
-        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
-        const __m256i last =
-            _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
-    }
-    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
-        const __m256i here = load(s);
-        const __m256i stray = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(s + 1), p.lf),
-                                                  _mm256_cmpeq_epi8(here, p.cr));
-        return static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark))));
-    }
-};
-
-// The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
-// compare gives its 64 bits at once.
-struct lanes_64 {
-    static constexpr std::size_t width = 64;
-    struct probe {
-        __m512i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    __attribute__((target("avx512bw"))) static __m512i load(const char* s) {
-        return _mm512_loadu_si512(s);
-    }
-    __attribute__((target("avx512bw"))) static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm512_set1_epi8(b.first),
-              _mm512_set1_epi8(b.last),
-              _mm512_set1_epi8(b.first_fold),
-              _mm512_set1_epi8(b.last_fold),
-              _mm512_set1_epi8('\r'),
-              _mm512_set1_epi8('\n'),
-              _mm512_set1_epi8(end_of_file_mark)};
-    }
-    __attribute__((target("avx512bw"))) static std::uint64_t starts(const char* s, std::size_t k,
-                                                                    const probe& p) {
-        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s), p.first_fold), p.first) &
-               _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s + k - 1), p.last_fold), p.last);
-    }
-    __attribute__((target("avx512bw"))) static std::uint64_t stops(const char* s, const probe& p) {
-        const __m512i here = load(s);
-        return (_mm512_cmpeq_epi8_mask(here, p.cr) & ~_mm512_cmpeq_epi8_mask(load(s + 1), p.lf)) |
-               _mm512_cmpeq_epi8_mask(here, p.mark);
-    }
-};
+using byte_lanes::lanes_16;
+using byte_lanes::lanes_32;
+using byte_lanes::lanes_64;
 
 // The loops compiled for each width; flatten puts the lanes' steps inline, in the vector code of
 // their width.

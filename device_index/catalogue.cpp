@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "byte_scan.h"
+#include "record_format.h"
 #include "system.h"
 
 namespace {
 
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
-constexpr char end_of_file_mark = 0x1A;
 
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
@@ -37,7 +37,7 @@ bool refill(catalogue_stream* fp) {
 // a 0x1A, so the reads meet the first one here.
 std::size_t before_end_mark(catalogue_stream* fp, std::size_t n) {
     const char* text = fp->block + fp->pos;
-    const void* mark = std::memchr(text, end_of_file_mark, n);
+    const void* mark = std::memchr(text, record_format::end_of_file_mark, n);
     if (mark == nullptr) return n;
     fp->end = static_cast<std::size_t>(static_cast<const char*>(mark) - fp->block);
     fp->drained = true;

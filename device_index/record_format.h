@@ -7,6 +7,9 @@
 
 namespace record_format {
 
+// The file is DOS text: its first 0x1A ends it, whatever follows.
+inline constexpr char end_of_file_mark = 0x1A;
+
 // A header is a line that holds this mark; its number is read from the character after it.
 inline constexpr char header_mark[] = "Device #";
 inline constexpr std::size_t header_mark_length = sizeof header_mark - 1;

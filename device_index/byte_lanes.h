@@ -1,0 +1,123 @@
+// The vector lanes of the byte scans: SSE2's 16 bytes, AVX2's 32 and AVX-512's 64, each loading a
+// stretch and comparing it with a probe. Included by byte_scan.cpp alone, which picks the lanes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "record_format.h"
+
+namespace byte_lanes {
+
+// The first and last byte of a text as every lane compares them: each with its case folded
+// away where asked, and the bit that folds it.
+struct probe_bytes {
+    char first, last, first_fold, last_fold;
+};
+
+}  // namespace byte_lanes
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+namespace byte_lanes {
+
+// The lanes of SSE2, which every x86-64 processor has.
+struct lanes_16 {
+    static constexpr std::size_t width = 16;
+    struct probe {
+        __m128i first, last, first_fold, last_fold, cr, lf, mark;
+    };
+    static __m128i load(const char* s) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    }
+    static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm_set1_epi8(b.first),
+              _mm_set1_epi8(b.last),
+              _mm_set1_epi8(b.first_fold),
+              _mm_set1_epi8(b.last_fold),
+              _mm_set1_epi8('\r'),
+              _mm_set1_epi8('\n'),
+              _mm_set1_epi8(record_format::end_of_file_mark)};
+    }
+    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
+        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
+        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+    }
+    static std::uint64_t stops(const char* s, const probe& p) {
+        const __m128i here = load(s);
+        const __m128i stray =
+            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(here, p.cr));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark))));
+    }
+};
+
+// The lanes of AVX2, used only where the processor has it.
+struct lanes_32 {
+    static constexpr std::size_t width = 32;
+    struct probe {
+        __m256i first, last, first_fold, last_fold, cr, lf, mark;
+    };
+    __attribute__((target("avx2"))) static __m256i load(const char* s) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    }
+    __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm256_set1_epi8(b.first),
+              _mm256_set1_epi8(b.last),
+              _mm256_set1_epi8(b.first_fold),
+              _mm256_set1_epi8(b.last_fold),
+              _mm256_set1_epi8('\r'),
+              _mm256_set1_epi8('\n'),
+              _mm256_set1_epi8(record_format::end_of_file_mark)};
+    }
+    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
+                                                                const probe& p) {
+        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
+        const __m256i last =
+            _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
+    }
+    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
+        const __m256i here = load(s);
+        const __m256i stray = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(s + 1), p.lf),
+                                                  _mm256_cmpeq_epi8(here, p.cr));
+        return static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark))));
+    }
+};
+
+// The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
+// compare gives its 64 bits at once.
+struct lanes_64 {
+    static constexpr std::size_t width = 64;
+    struct probe {
+        __m512i first, last, first_fold, last_fold, cr, lf, mark;
+    };
+    __attribute__((target("avx512bw"))) static __m512i load(const char* s) {
+        return _mm512_loadu_si512(s);
+    }
+    __attribute__((target("avx512bw"))) static void make_probe(probe* p, probe_bytes b) {
+        *p = {_mm512_set1_epi8(b.first),
+              _mm512_set1_epi8(b.last),
+              _mm512_set1_epi8(b.first_fold),
+              _mm512_set1_epi8(b.last_fold),
+              _mm512_set1_epi8('\r'),
+              _mm512_set1_epi8('\n'),
+              _mm512_set1_epi8(record_format::end_of_file_mark)};
+    }
+    __attribute__((target("avx512bw"))) static std::uint64_t starts(const char* s, std::size_t k,
+                                                                    const probe& p) {
+        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s), p.first_fold), p.first) &
+               _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s + k - 1), p.last_fold), p.last);
+    }
+    __attribute__((target("avx512bw"))) static std::uint64_t stops(const char* s, const probe& p) {
+        const __m512i here = load(s);
+        return (_mm512_cmpeq_epi8_mask(here, p.cr) & ~_mm512_cmpeq_epi8_mask(load(s + 1), p.lf)) |
+               _mm512_cmpeq_epi8_mask(here, p.mark);
+    }
+};
+
+}  // namespace byte_lanes
+#endif
