@@ -43,6 +43,13 @@ start() {
     wait_for_keyboard
 }
 
+# wine's console host gives the terminal its modes back a moment after the program has ended, so
+# they are waited for on the pane's terminal rather than read once as the program ends.
+tty_modes() { stty -F "$(e2e_tty)" -g; }
+expect_modes_restored() {
+    e2e_wait_equal "terminal modes after the program" "$(cat "$e2e_dir/stty.before")" tty_modes
+}
+
 # The screen's text with each row ending in '|', so that blank rows at the bottom count too.
 marked_screen() { e2e_screen | sed 's/$/|/'; }
 blank_rows() {
@@ -96,7 +103,7 @@ for ends in crlf lf; do
     e2e_keys e
     e2e_expect "status after Exit in the match menu ($ends)" 0 "$(e2e_wait_exit)"
     e2e_wait_equal "screen cleared ($ends)" "" e2e_marks
-    e2e_expect_modes_restored
+    expect_modes_restored
 done
 
 # Editing keys as the console gives them: the keypad types digits, Backspace erases, Esc brings
@@ -115,7 +122,7 @@ e2e_wait_for "Device #:     "
 e2e_keys F2
 expect_console_kept 0 "F2"
 e2e_wait_equal "screen cleared after F2" "" e2e_marks
-e2e_expect_modes_restored
+expect_modes_restored
 
 # Ctrl-C: status 130, the screen left standing, the console given back.
 start crlf "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
@@ -124,7 +131,7 @@ e2e_wait_for "Device #: 12 "
 e2e_keys C-c
 expect_console_kept 130 "Ctrl-C"
 e2e_wait_equal "panel left standing" "$query_bottom" e2e_row 11
-e2e_expect_modes_restored
+expect_modes_restored
 
 # No DEVICE.DOC: the panels stay, the message comes after the console is given back, status 1.
 start none "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
@@ -133,7 +140,7 @@ expect_console_kept 1 "no catalogue"
 e2e_expect "message" "Cannot open input file.
 Is this file in the same directory as DEVICE.DOC?" "$(tr -d '\r' <"$e2e_dir/stderr")"
 e2e_wait_contains "searching panel kept" " Searching... " e2e_row 12
-e2e_expect_modes_restored
+expect_modes_restored
 
 # A console smaller than the screen: the notice; F2 typed at it is dropped, Ctrl-C still ends it.
 E2E_WORKDIR=$e2e_dir/crlf
@@ -143,7 +150,7 @@ e2e_wait_equal "notice" "This program needs an 80x25 console window; this one is
 wait_for_keyboard
 e2e_keys F2 C-c
 e2e_expect "status after F2 and Ctrl-C at the notice" 130 "$(e2e_wait_exit)"
-e2e_expect_modes_restored
+expect_modes_restored
 
 # The console going away under it, as when its window is closed: the program ends at once.
 start crlf "$@" "$program"
