@@ -36,6 +36,16 @@ set(maintainer "device_index maintainers <maintainers@users.noreply.c-seed-dc2c9
 
 if(TARGET device_index)
     install(TARGETS device_index RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # A stripped install (the package's) also drops the compilers' version notes (.comment), as
+    # Debian's own packages do.
+    if(CMAKE_OBJCOPY)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:device_index>\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endif()
 endif()
 
 # Debian keeps manual pages and documents compressed; gzip -n leaves no name or time stamp in the
