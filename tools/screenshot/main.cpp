@@ -1,5 +1,7 @@
 // Makes the README's pictures: runs the program on the scripted backend with a fixed key script
 // for each picture and writes the screen at the point where the script runs out as an SVG file.
+// With --text it writes the first picture's screen, the query screen, as text instead, for the
+// check of the README's text rendering of it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "device_index.h"
 #include "screen.h"
 #include "screen_svg.h"
+#include "screen_text.h"
 #include "scripted_backend.h"
 
 namespace {
@@ -51,19 +54,34 @@ bool write_file(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
+// The query screen as text on standard output.
+int write_query_text() {
+    if (!run_until_script_ends(pictures[0].keys)) {
+        std::fprintf(stderr, "screenshot: the program ended before the query screen\n");
+        return 1;
+    }
+    const std::string text = screenshot::render_text(console::screen());
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s CATALOGUE_DIR OUTPUT_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CATALOGUE_DIR OUTPUT_DIR\n       %s --text CATALOGUE_DIR\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    const std::filesystem::path out_dir = std::filesystem::absolute(argv[2]);
-    std::filesystem::create_directories(out_dir);
-    if (chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "screenshot: cannot enter %s\n", argv[1]);
+    const bool text = std::string(argv[1]) == "--text";
+    const char* catalogue_dir = text ? argv[2] : argv[1];
+    const std::filesystem::path out_dir = text ? "" : std::filesystem::absolute(argv[2]);
+    if (!text) std::filesystem::create_directories(out_dir);
+    if (chdir(catalogue_dir) != 0) {
+        std::fprintf(stderr, "screenshot: cannot enter %s\n", catalogue_dir);
         return 1;
     }
+    if (text) return write_query_text();
     for (const picture& p : pictures) {
         if (!run_until_script_ends(p.keys)) {
             std::fprintf(stderr, "screenshot: the program ended before %s was taken\n", p.file);
