@@ -11,8 +11,16 @@
 
 namespace {
 
-// The widest field: its blanks and five zero bytes fill the 81 bytes of clearer.
+// The widest field: its blanks and the zero bytes after them fill clearer.
 constexpr int16_t widest_field = 76;
+constexpr int16_t clearer_zeros = 5;
+
+// The bytes taken into the field, blank to lower-case z, compared as signed bytes so that none
+// from 128 up is taken.
+constexpr signed char first_taken = ' ';
+constexpr signed char last_taken = 'z';
+
+constexpr std::size_t text_room = 200;  // hold and temp: the text being edited
 
 struct field {
     int16_t x, y, lenght;
@@ -20,8 +28,8 @@ struct field {
     int16_t keycode = -1;
     int16_t start = 0;
     int16_t place = 0;
-    char clearer[81] = {};
-    char hold[200] = {};
+    char clearer[widest_field + clearer_zeros] = {};
+    char hold[text_room] = {};
     char input[3] = {};
 };
 
@@ -47,7 +55,7 @@ void empty_field(field& f) {
 }
 
 void on_scan_code(field& f, int scan) {
-    if (scan == stuff::scan_delete) {
+    if (scan == console::scan::del) {
         empty_field(f);
         return;
     }
@@ -75,7 +83,7 @@ void on_character(field& f) {
 
 void on_backspace(field& f) {
     f.start = 1;
-    char temp[200];
+    char temp[text_room];
     std::memset(temp, 0, static_cast<std::size_t>(f.lenght));
     --f.place;
     std::memcpy(temp, f.hold, static_cast<std::size_t>(f.place));
@@ -86,15 +94,15 @@ void on_backspace(field& f) {
 
 void read_key(field& f) {
     f.input[0] = static_cast<char>(getch());
-    if (f.input[0] == 0) {
+    if (f.input[0] == stuff::key_extended) {
         on_scan_code(f, getch());
-        f.input[0] = 0;
+        f.input[0] = stuff::key_extended;
     }
     const auto c = static_cast<signed char>(f.input[0]);
-    if (c == 13) f.keycode = stuff::code_enter;
-    if (c == 27) on_escape(f);
-    if (c >= 32 && c <= 122) on_character(f);
-    if (c == 8 && f.place > 0) on_backspace(f);
+    if (c == stuff::key_enter) f.keycode = stuff::code_enter;
+    if (c == stuff::key_escape) on_escape(f);
+    if (c >= first_taken && c <= last_taken) on_character(f);
+    if (c == stuff::key_backspace && f.place > 0) on_backspace(f);
 }
 
 }  // namespace
@@ -109,7 +117,7 @@ int16_t zeb_gets(int16_t x, int16_t y, int16_t lenght, char* string, int16_t bac
     const unsigned char oldtext = ti.attribute;
     textcolor(text);
     textbackground(background);
-    std::memset(f.clearer, 0, static_cast<std::size_t>(lenght + 5));
+    std::memset(f.clearer, 0, static_cast<std::size_t>(lenght + clearer_zeros));
     std::memset(f.clearer, ' ', static_cast<std::size_t>(lenght));
     // The caller's string has room for its text of entry and for a full field.
     const std::size_t room = std::max(std::strlen(string), static_cast<std::size_t>(lenght)) + 1;
@@ -119,7 +127,7 @@ int16_t zeb_gets(int16_t x, int16_t y, int16_t lenght, char* string, int16_t bac
     show(f, f.hold);
     f.place = static_cast<int16_t>(std::strlen(f.hold));
     while (f.keycode < 0) read_key(f);
-    if (f.keycode < 27) copy_bounded(string, room, f.hold);
+    if (f.keycode < stuff::codes_handing_back_below) copy_bounded(string, room, f.hold);
     textattr(oldtext);
     show(f, string);
     return f.keycode;
