@@ -7,10 +7,7 @@
 
 void boxt(int16_t style, int16_t background, int16_t text, int16_t clear, int16_t x, int16_t y,
           int16_t x2, int16_t y2, const char* title) {
-    text_info ti;
-    gettextinfo(&ti);
-    const unsigned char oldtext = ti.attribute;
-    boxlib::draw_frame(style, background, text, clear, x, y, x2, y2);
+    const unsigned char oldtext = boxlib::draw_frame(style, background, text, clear, x, y, x2, y2);
     // The title shows in the caller's colours, so they are restored before it is written.
     textattr(oldtext);
     const auto i = static_cast<int16_t>(static_cast<int16_t>(x + x2 + 1) / 2);

@@ -2,9 +2,14 @@
 #include "frame.h"
 
 #include "conio.h"
+#include "screen.h"
 
 namespace boxlib {
 namespace {
+
+constexpr int16_t style_double = 1;
+constexpr int16_t style_single = 2;
+constexpr int16_t clear_first = 1;  // the one value of clear that blanks the rectangle
 
 struct frame_chars {
     char horizontal, vertical, top_left, top_right, bottom_left, bottom_right;
@@ -22,15 +27,19 @@ void put_at(int16_t x, int16_t y, const frame_chars* chars, char frame_chars::*e
 
 }  // namespace
 
-void draw_frame(int16_t style, int16_t background, int16_t text, int16_t clear, int16_t x,
-                int16_t y, int16_t x2, int16_t y2) {
-    const frame_chars* chars = style == 1 ? &double_line : style == 2 ? &single_line : nullptr;
+unsigned char draw_frame(int16_t style, int16_t background, int16_t text, int16_t clear, int16_t x,
+                         int16_t y, int16_t x2, int16_t y2) {
+    text_info ti;
+    gettextinfo(&ti);
+    const frame_chars* chars = style == style_double   ? &double_line
+                               : style == style_single ? &single_line
+                                                       : nullptr;
     textcolor(text);
     textbackground(background);
-    if (clear == 1) {
+    if (clear == clear_first) {
         window(x, y, x2, y2);
         clrscr();
-        window(1, 1, 80, 25);
+        window(1, 1, console::screen_cols, console::screen_rows);
     }
     for (int16_t i = x; i < x2; ++i) {
         put_at(i, y, chars, &frame_chars::horizontal);
@@ -44,6 +53,7 @@ void draw_frame(int16_t style, int16_t background, int16_t text, int16_t clear, 
     put_at(x2, y, chars, &frame_chars::top_right);
     put_at(x, y2, chars, &frame_chars::bottom_left);
     put_at(x2, y2, chars, &frame_chars::bottom_right);
+    return ti.attribute;
 }
 
 }  // namespace boxlib
