@@ -5,13 +5,10 @@
 #include <cstring>
 
 #include "record_format.h"
-#include "screen.h"
 
 namespace {
 
 using record_format::longest_shown;
-static_assert(record_format::description_column + longest_shown - 1 == console::screen_cols,
-              "a description line cut to its longest ends in the last column");
 
 bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

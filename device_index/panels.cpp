@@ -6,6 +6,11 @@
 #include "conio.h"
 #include "glyph_text.h"
 #include "record_format.h"
+#include "screen.h"
+
+static_assert(record_format::description_column + record_format::longest_shown - 1 ==
+                  console::screen_cols,
+              "a description line cut to its longest ends in the last column");
 
 void query_panel() {
     textcolor(14);
