@@ -84,8 +84,7 @@ std::size_t run_search(const std::string& path, const char* search) {
     console::use_backend(&backend);
     catalogue_stream fp;
     if (!catalogue_open_path(&fp, path.c_str())) fail("cannot open " + path);
-    int16_t ex = 0;
-    text_search(&fp, search, separator, &ex);
+    text_search(&fp, search, separator);
     catalogue_close(&fp);
     console::use_backend(nullptr);
     return backend.keys_read();

@@ -13,7 +13,6 @@
 #include "lines.h"
 #include "lookup.h"
 #include "panels.h"
-#include "query_state.h"
 #include "record_format.h"
 #include "search.h"
 #include "zeb_gets.h"
@@ -25,6 +24,11 @@ constexpr std::size_t field_cleared = 79;  // the bytes of `string` cleared befo
 static_assert(field_cleared <= string_size);
 constexpr char no_search_text[] = "<NONE>";  // stands for an empty search field
 constexpr int16_t choice_exit = 2;           // "Exit" in the end-of-query menu
+
+// The query loop's state `ex`.
+constexpr int16_t ex_go_on = 0;      // every query starts so
+constexpr int16_t ex_leave = 1;      // "Exit" in the end-of-query menu: the program ends
+constexpr int16_t ex_new_query = 3;  // "New Prameter": a new query, no end-of-query menu
 
 // The cleared screen with the query panel, its prompts and the exit hint, yellow on blue.
 void draw_query_screen() {
@@ -103,7 +107,9 @@ int device_index() {
         if (device_number > 0) {
             lookup_by_number(&fp, device_number, line);
         } else if (search[0] != '\0') {
-            if (text_search(&fp, search, line, &ex)) return 0;
+            const search_end end = text_search(&fp, search, line);
+            if (end == search_end::exit_program) return 0;
+            if (end == search_end::new_query) ex = ex_new_query;
         } else {
             result_panel(" Invalid Search Prameters! ");
         }

@@ -10,7 +10,6 @@
 #include "lightbar.h"
 #include "lines.h"
 #include "panels.h"
-#include "query_state.h"
 #include "record_format.h"
 
 namespace {
@@ -98,7 +97,7 @@ void show_match(const record& r) {
 
 }  // namespace
 
-bool text_search(catalogue_stream* fp, const char* search, const char* line, int16_t* ex) {
+search_end text_search(catalogue_stream* fp, const char* search, const char* line) {
     char buffer[buffer_size] = {};
     record r = {};
     skip_backoff backoff;
@@ -107,7 +106,7 @@ bool text_search(catalogue_stream* fp, const char* search, const char* line, int
         skip_unmatched_records(fp, search, line, &backoff);
         if (!find_next_header(fp, buffer)) {
             result_panel(" End of file ");
-            return false;
+            return search_end::end_of_file;
         }
         read_record(fp, buffer, line, &r);
         if (record_matches(r, search, buffer) == 0) continue;
@@ -116,11 +115,10 @@ bool text_search(catalogue_stream* fp, const char* search, const char* line, int
         const int16_t choice = lightbar(25, 12, "Continue", "New Prameter", "Exit", "");
         if (choice != choice_continue && choice != choice_new_query) {
             clrscr();
-            return true;
+            return search_end::exit_program;
         }
-        *ex = choice == choice_continue ? ex_go_on : ex_new_query;
         result_panel(" Searching... ");
         query_panel();
-        if (*ex != ex_go_on) return false;
+        if (choice == choice_new_query) return search_end::new_query;
     }
 }

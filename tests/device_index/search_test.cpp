@@ -162,6 +162,38 @@ TEST_F(app_test, exit_in_the_match_menu_clears_the_screen_and_ends) {
     }
 }
 
+TEST_F(app_test, the_search_returns_how_it_ended) {
+    catalogue(parts);
+    const char line[] = "\xC4\xC4\xC4";
+    struct ending_case {
+        const char* what;
+        const char* search;
+        std::string script;
+        search_end end;
+        std::string rows_8_to_12;  // afterwards: the query panel and the result panel's top edge
+    } const cases[] = {
+        {"no match", "DISK", "", search_end::end_of_file,
+         same(' ', 80, 4) + "\n" + app_check::result_top(" End of file ")},
+        {"continue past the last match", "MOUSE", "\r\r", search_end::end_of_file,
+         app_check::query_top() + "\n" + empty_row + "\n" + empty_row + "\n" +
+             row_of("╚", "═", "╝") + "\n" + app_check::result_top(" End of file ")},
+        {"new prameter on the second match", "MOUSE", "\r" + std::string(keys::right) + "\r",
+         search_end::new_query,
+         app_check::query_top() + "\n" + empty_row + "\n" + empty_row + "\n" +
+             row_of("╚", "═", "╝") + "\n" + app_check::result_top(" Searching... ")},
+        {"exit", "MOUSE", "e", search_end::exit_program, same(' ', 80, 5)},
+    };
+    for (const ending_case& c : cases) {
+        console::reset_screen();
+        keys(c.script);
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open(&fp));
+        EXPECT_TRUE(text_search(&fp, c.search, line) == c.end) << c.what;
+        EXPECT_FALSE(backend.keys_left()) << c.what;
+        EXPECT_EQ(text(1, 8, 80, 5), c.rows_8_to_12) << c.what;
+    }
+}
+
 TEST_F(app_test, the_match_menu_moves_and_wraps) {
     catalogue(parts);
     // Right from Exit wraps to Continue; a key that begins no label changes nothing.
@@ -237,15 +269,13 @@ TEST_F(app_test, letters_above_127_match_only_themselves) {
         keys("");
         catalogue_stream fp;
         ASSERT_TRUE(catalogue_open(&fp));
-        int16_t ex = 0;
-        EXPECT_THROW(text_search(&fp, c.search, line, &ex), console::script_exhausted);
+        EXPECT_THROW(text_search(&fp, c.search, line), console::script_exhausted);
         EXPECT_EQ(screen_check::cp437(shown_name()), c.found) << c.search;
     }
     keys("");
     catalogue_stream fp;
     ASSERT_TRUE(catalogue_open(&fp));
-    int16_t ex = 0;
-    EXPECT_FALSE(text_search(&fp, "\x82\x90", line, &ex));
+    EXPECT_EQ(text_search(&fp, "\x82\x90", line), search_end::end_of_file);
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
 }
 
