@@ -30,5 +30,8 @@ public:
 // which has no keys to give.
 void use_backend(backend* b);
 backend& current_backend();
+// Counts the choices of use_backend, so that what was read from one backend is known to be
+// of an earlier choice once another (or the same one anew) is chosen.
+unsigned backend_choice();
 
 }  // namespace console

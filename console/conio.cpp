@@ -1,11 +1,9 @@
-// The console operations on the screen model, and the hand-off to the backend for keys,
+// The console calls: each a change of the screen model or a hand-off to the backend for keys,
 // tones and waits.
 #include "conio.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "backend.h"
@@ -14,84 +12,17 @@
 namespace console {
 namespace {
 
-// Blank cells in the start-up attribute, the window the whole screen, the cursor at (1, 1), and
-// the current attribute that of the cell under the cursor with the blink bit cleared.
-constexpr screen_state startup_screen() {
-    screen_state s{};
-    for (auto& row : s.cells)
-        for (auto& c : row) c = cell{' ', startup_attribute};
-    s.left = s.top = 1;
-    s.right = screen_cols;
-    s.bottom = screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = static_cast<unsigned char>(s.cells[0][0].attr & 0x7F);
-    s.normattr = s.attr;
-    return s;
-}
-
-// Constant-initialised, so the screen is in its start-up state before any code runs.
-constinit screen_state the_screen = startup_screen();
-
-// A scan code delivered by the next getch, or -1.
-int pending_scan = -1;
-
-class no_backend final : public backend {
-public:
-    void present(const screen_state&) override {}
-    key read_key() override {
-        std::fputs("console: a key was read before a backend was chosen\n", stderr);
-        std::abort();
-    }
-    void tone_on(int) override {}
-    void tone_off() override {}
-    void beep() override {}
-    void wait(int) override {}
+// getch's state: the scan code of a cursor or function key, delivered by the next getch as long
+// as the backend it was read from is still the one chosen.
+struct pending_key {
+    int scan = -1;
+    unsigned choice = 0;
 };
+pending_key pending;
 
-no_backend silent;
-backend* active = &silent;
-
-bool rect_on_screen(int left, int top, int right, int bottom) {
-    return 1 <= left && left <= right && right <= screen_cols && 1 <= top && top <= bottom &&
-           bottom <= screen_rows;
-}
-
-void blank_row(int row, int left, int right) {
-    for (int col = left; col <= right; ++col)
-        the_screen.cells[row - 1][col - 1] = cell{' ', the_screen.attr};
-}
-
-// Moves the window's rows up by one and blanks its bottom row.
-void scroll_window_up() {
-    screen_state& s = the_screen;
-    const int width = s.right - s.left + 1;
-    for (int row = s.top; row < s.bottom; ++row)
-        std::memmove(&s.cells[row - 1][s.left - 1], &s.cells[row][s.left - 1],
-                     sizeof(cell) * static_cast<std::size_t>(width));
-    blank_row(s.bottom, s.left, s.right);
-}
-
-void next_row() {
-    screen_state& s = the_screen;
-    if (s.cury < s.bottom) {
-        ++s.cury;
-    } else {
-        scroll_window_up();
-    }
-}
+void put_byte(unsigned char c) { putch(c); }
 
 }  // namespace
-
-void draw_byte(unsigned char c) {
-    screen_state& s = the_screen;
-    s.cells[s.cury - 1][s.curx - 1] = cell{c, s.attr};
-    if (s.curx < s.right) {
-        ++s.curx;
-        return;
-    }
-    s.curx = s.left;
-    next_row();
-}
 
 int format_bytes(void (*put)(unsigned char), const char* format, va_list args) {
     // Every line the application formats fits here; longer output is formatted once more in a
@@ -113,63 +44,30 @@ int format_bytes(void (*put)(unsigned char), const char* format, va_list args) {
     return n < 0 ? 0 : n;
 }
 
-const screen_state& screen() { return the_screen; }
-
-cell cell_at(int col, int row) { return the_screen.cells[row - 1][col - 1]; }
-
-void reset_screen() {
-    the_screen = startup_screen();
-    pending_scan = -1;
-}
-
-void use_backend(backend* b) {
-    active = b ? b : &silent;
-    pending_scan = -1;
-}
-
-backend& current_backend() { return *active; }
-
 }  // namespace console
 
-using console::the_screen;
-
-void clrscr() {
-    console::screen_state& s = the_screen;
-    for (int row = s.top; row <= s.bottom; ++row) console::blank_row(row, s.left, s.right);
-    s.curx = s.left;
-    s.cury = s.top;
-}
+void clrscr() { console::clear_window(); }
 
 void window(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    if (!console::rect_on_screen(left, top, right, bottom)) return;
-    console::screen_state& s = the_screen;
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-    s.curx = left;
-    s.cury = top;
+    console::set_window(left, top, right, bottom);
 }
 
-void gotoxy(int16_t x, int16_t y) {
-    console::screen_state& s = the_screen;
-    if (x < 1 || y < 1 || x > s.right - s.left + 1 || y > s.bottom - s.top + 1) return;
-    s.curx = s.left + x - 1;
-    s.cury = s.top + y - 1;
-}
+void gotoxy(int16_t x, int16_t y) { console::move_cursor(x, y); }
 
 void textcolor(int16_t color) {
-    the_screen.attr = static_cast<unsigned char>((the_screen.attr & 0x70) | (color & 0x8F));
+    const unsigned char attr = console::screen().attr;
+    console::set_attribute(static_cast<unsigned char>((attr & 0x70) | (color & 0x8F)));
 }
 
 void textbackground(int16_t color) {
-    the_screen.attr = static_cast<unsigned char>((the_screen.attr & 0x8F) | ((color & 7) << 4));
+    const unsigned char attr = console::screen().attr;
+    console::set_attribute(static_cast<unsigned char>((attr & 0x8F) | ((color & 7) << 4)));
 }
 
-void textattr(int16_t attribute) { the_screen.attr = static_cast<unsigned char>(attribute); }
+void textattr(int16_t attribute) { console::set_attribute(static_cast<unsigned char>(attribute)); }
 
 void gettextinfo(text_info* ti) {
-    const console::screen_state& s = the_screen;
+    const console::screen_state& s = console::screen();
     ti->winleft = static_cast<unsigned char>(s.left);
     ti->wintop = static_cast<unsigned char>(s.top);
     ti->winright = static_cast<unsigned char>(s.right);
@@ -184,20 +82,19 @@ void gettextinfo(text_info* ti) {
 }
 
 int putch(int c) {
-    console::screen_state& s = the_screen;
     const auto byte = static_cast<unsigned char>(c);
     switch (byte) {
         case 7:
-            console::active->beep();
+            console::current_backend().beep();
             break;
         case 8:
-            if (s.curx > s.left) --s.curx;
+            console::cursor_back();
             break;
         case 10:
             console::next_row();
             break;
         case 13:
-            s.curx = s.left;
+            console::cursor_to_left_column();
             break;
         default:
             console::draw_byte(byte);
@@ -211,62 +108,50 @@ int cputs(const char* s) {
     return last;
 }
 
-namespace {
-void put_byte(unsigned char c) { putch(c); }
-}  // namespace
-
 int cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int n = console::format_bytes(put_byte, format, args);
+    const int n = console::format_bytes(console::put_byte, format, args);
     va_end(args);
     return n;
 }
 
 int getch() {
-    if (console::pending_scan >= 0) {
-        const int scan = console::pending_scan;
-        console::pending_scan = -1;
+    console::pending_key& p = console::pending;
+    if (p.scan >= 0 && p.choice == console::backend_choice()) {
+        const int scan = p.scan;
+        p.scan = -1;
         return scan;
     }
-    console::active->present(the_screen);
-    const console::key k = console::active->read_key();
+    p.scan = -1;
+    console::backend& b = console::current_backend();
+    b.present(console::screen());
+    const console::key k = b.read_key();
     if (k.byte != 0) return k.byte & 0xFF;
-    console::pending_scan = k.scan & 0xFF;
+    p = {k.scan & 0xFF, console::backend_choice()};
     return 0;
 }
 
 int gettext(int16_t left, int16_t top, int16_t right, int16_t bottom, void* buf) {
-    if (!console::rect_on_screen(left, top, right, bottom)) return 0;
-    auto* out = static_cast<unsigned char*>(buf);
-    for (int row = top; row <= bottom; ++row)
-        for (int col = left; col <= right; ++col) {
-            const console::cell c = the_screen.cells[row - 1][col - 1];
-            *out++ = c.ch;
-            *out++ = c.attr;
-        }
-    return 1;
+    return console::copy_from_screen(left, top, right, bottom, static_cast<unsigned char*>(buf))
+               ? 1
+               : 0;
 }
 
 int puttext(int16_t left, int16_t top, int16_t right, int16_t bottom, const void* buf) {
-    if (!console::rect_on_screen(left, top, right, bottom)) return 0;
-    const auto* in = static_cast<const unsigned char*>(buf);
-    for (int row = top; row <= bottom; ++row)
-        for (int col = left; col <= right; ++col) {
-            the_screen.cells[row - 1][col - 1] = console::cell{in[0], in[1]};
-            in += 2;
-        }
-    return 1;
+    return console::copy_to_screen(left, top, right, bottom, static_cast<const unsigned char*>(buf))
+               ? 1
+               : 0;
 }
 
 void sound(int16_t hz) {
     if (hz <= 18) return;
-    console::active->tone_on(hz);
+    console::current_backend().tone_on(hz);
 }
 
-void nosound() { console::active->tone_off(); }
+void nosound() { console::current_backend().tone_off(); }
 
 void delay(int16_t ms) {
-    console::active->present(the_screen);
-    console::active->wait(ms);
+    console::current_backend().present(console::screen());
+    console::current_backend().wait(ms);
 }

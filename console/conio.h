@@ -1,9 +1,12 @@
-// The text console that everything above it draws on and reads keys from.
-// Coordinates are 1-based (column, row); the cursor is relative to the current window.
+// The text console that everything above it draws on and reads keys from: its calls over the
+// screen model (screen.h, where draw_byte is) and the backend chosen. Coordinates are 1-based
+// (column, row); the cursor is relative to the current window.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
+
+#include "screen.h"
 
 struct text_info {
     unsigned char winleft;
@@ -53,10 +56,6 @@ void nosound();
 void delay(int16_t ms);
 
 namespace console {
-// Draws c as its glyph in the cell under the cursor, in the current attribute, and moves on as
-// any written byte does: wrapping at the window's right column and scrolling the window up below
-// its bottom row. BEL, BS, LF and CR are glyphs here like every other byte.
-void draw_byte(unsigned char c);
 // Formats like vprintf and hands every byte of the result to put, in order; nothing is cut.
 // Returns the number of bytes (0 when the format fails). cprintf is this with putch.
 int format_bytes(void (*put)(unsigned char), const char* format, va_list args);

@@ -1,5 +1,5 @@
-// The in-memory 80x25 screen: the one truth of what is on the screen.
-// Backends only show it; tests read it cell by cell.
+// The in-memory 80x25 screen: the one truth of what is on the screen. Its cells, cursor, window
+// and attribute, and what changes them; it knows nothing of what shows it.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +31,30 @@ cell cell_at(int col, int row);
 // Puts the screen back in its start-up state: blank cells in the start-up attribute, the
 // window the whole screen, the cursor at (1, 1).
 void reset_screen();
+
+// Draws c as its glyph in the cell under the cursor, in the current attribute, and moves on as
+// any written byte does: wrapping at the window's right column and scrolling the window up below
+// its bottom row. BEL, BS, LF and CR are glyphs here like every other byte.
+void draw_byte(unsigned char c);
+// The cursor one row down in its column; below the window's bottom row the window scrolls up by
+// one row instead, its new bottom row blank in the current attribute.
+void next_row();
+// The cursor to the window's left column, or one column left while it is not there.
+void cursor_to_left_column();
+void cursor_back();
+
+// Blanks the window in the current attribute and puts the cursor at its top-left.
+void clear_window();
+// Sets the window in absolute coordinates with the cursor at its top-left; false, with nothing
+// changed, unless it fits the screen.
+bool set_window(int left, int top, int right, int bottom);
+// Moves the cursor to (x, y) of the window; false, with nothing changed, outside the window.
+bool move_cursor(int x, int y);
+void set_attribute(unsigned char attr);
+
+// Copy an inclusive absolute rectangle, two bytes a cell (character, attribute), from the screen
+// into out or from in onto the screen; false, without copying, when it is off the screen.
+bool copy_from_screen(int left, int top, int right, int bottom, unsigned char* out);
+bool copy_to_screen(int left, int top, int right, int bottom, const unsigned char* in);
 
 }  // namespace console

@@ -17,6 +17,7 @@
 #include "app_check.h"
 #include "cp437.h"
 #include "terminal_render.h"
+#include "terminfo.h"
 
 namespace {
 

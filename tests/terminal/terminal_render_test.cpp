@@ -1,5 +1,5 @@
-// The renderer against a readable fake terminal and against the real xterm-256color entry:
-// frame diffs, colours, glyphs, the size notice and the give-back sequence.
+// The renderer against a readable fake terminal: frame diffs, colours, glyphs, the size notice
+// and the give-back sequence.
 #include "terminal_render.h"
 
 #include <gtest/gtest.h>
@@ -325,34 +325,6 @@ TEST(renderer, LeaveResetsAndPlacesTheCursorBelowTheDrawing) {
     d.s.cells[24][79] = {' ', 0x10};
     d.frame();
     EXPECT_EQ(d.r.leave(), "<0><24,0>\r\n<show>");
-}
-
-TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
-    terminal_caps caps;
-    std::string reason;
-    ASSERT_TRUE(console::load_terminfo_caps("xterm-256color", caps, reason)) << reason;
-    EXPECT_EQ(caps.colours, 256);
-    EXPECT_EQ(caps.cursor_to(4, 9), "\x1b[5;10H");
-    EXPECT_EQ(caps.foreground(11), "\x1b[93m");
-    EXPECT_EQ(caps.background(4), "\x1b[44m");
-    EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
-    renderer r(caps, charset::utf8);
-    screen_state s = blank_screen();
-    std::string out;
-    r.render(s, 80, 25, out);
-    out.clear();
-    put(s, 27, 8, "\xcd", 0x1E);
-    r.render(s, 80, 25, out);
-    EXPECT_EQ(out, "\x1b[?25l\x1b[8;27H\x1b[93m\x1b[44m═\x1b[1;1H\x1b[?12l\x1b[?25h");
-}
-
-TEST(terminfo, UnknownTerminalIsRefusedWithItsName) {
-    terminal_caps caps;
-    std::string reason;
-    EXPECT_FALSE(console::load_terminfo_caps("no-such-terminal-type", caps, reason));
-    EXPECT_EQ(reason, "terminal type 'no-such-terminal-type' is not known");
-    EXPECT_FALSE(console::load_terminfo_caps("dumb", caps, reason));
-    EXPECT_EQ(reason, "terminal type 'dumb' cannot address the cursor");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame_plan.h"
 #include "screen.h"
-#include "screen_fit.h"
 
 namespace console {
 
@@ -31,32 +31,30 @@ class cell_frame {
 public:
     explicit cell_frame(std::string_view window_name) : window_name_(window_name) {}
 
-    // Brings the frame from the last one to s for a console of cols x rows, so that spans()
-    // lists what to send; or, while what is in use does not fit, to a notice asking for a larger
-    // one. The last frame of a session shows as much as fits instead. Returns true when the
-    // console is to be blanked before the spans are sent.
+    // Brings the frame from the last one to s for a console of cols x rows by the frame's plan,
+    // so that spans() lists what to send: the changed cells, or the notice asking for a larger
+    // console. Returns true when the console is to be blanked before the spans are sent.
     bool render(const screen_state& s, int cols, int rows, bool last = false);
     // Forgets the last frame, so the next render blanks the console and sends every cell.
-    void invalidate() { valid_ = false; }
+    void invalidate() { plan_.invalidate(); }
 
     const row_span* spans() const { return spans_; }
     int span_count() const { return span_count_; }
     const console_cell* row(int r) const { return cells_[r]; }
-    bool showing_notice() const { return notice_.cols != 0; }
+    bool showing_notice() const { return plan_.showing_notice(); }
+    const frame_plan& plan() const { return plan_; }
     // Rows of the console that hold something, from the top.
     int drawn_rows() const { return drawn_rows_; }
 
 private:
-    void add_span(int row, int first, int last);
-    void show_notice(extent need, int cols, int rows);
+    void add_cell(int row, int col);
+    void show_notice(int cols, int rows);
 
     std::string_view window_name_;
+    frame_plan plan_;
     console_cell cells_[screen_rows][screen_cols] = {};
-    bool valid_ = false;
     row_span spans_[screen_rows] = {};
     int span_count_ = 0;
-    extent notice_ = {0, 0};
-    int notice_cols_ = 0, notice_rows_ = 0;
     int drawn_rows_ = 0;
 };
 

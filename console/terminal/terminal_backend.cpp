@@ -9,14 +9,13 @@
 #include <chrono>
 #include <clocale>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "backend.h"
 #include "key_decoder.h"
+#include "live_backend.h"
 #include "terminal.h"
 #include "terminal_render.h"
 #include "terminal_session.h"
@@ -42,7 +41,7 @@ bool utf8_locale() {
     return utf8;
 }
 
-class terminal_backend final : public backend {
+class terminal_backend final : public live_backend {
 public:
     terminal_backend(terminal_caps caps, bool utf8)
         : keypad_on_(caps.keypad_on),
@@ -50,29 +49,26 @@ public:
           alert_(caps.alert),
           entry_cols_(caps.default_cols),
           entry_rows_(caps.default_rows),
-          decoder_(std::move(caps.keys), utf8),
+          decoder_(key_sequences(caps.key_string), utf8),
           renderer_(std::move(caps), utf8 ? charset::utf8 : charset::ascii) {
         query_size();
     }
 
-    void present(const screen_state& s) override {
-        shown_ = &s;
-        draw();
-    }
-    key read_key() override;
-    void tone_on(int) override { send(alert_); }
-    void tone_off() override {}
-    void beep() override { send(alert_); }
-    void wait(int ms) override;
-
-    // Switches the keypad to sending its sequences and clears the terminal.
-    void start();
-    // Shows the last frame and gives the terminal back.
-    void finish();
-
 private:
+    // The frame: rendered into terminal strings, written with the signals held.
+    void draw(bool last) override;
+    const frame_plan& plan() const override { return renderer_.plan(); }
+    void ring_bell() override { send(alert_); }
+    // Keys: decoded from the bytes read, the session's signals acted on between them.
+    std::optional<key> take_key() override;
+    void await_input() override;
+    void wait(int ms) override;
+    // The session: the tty's modes and the signal handlers of terminal_session.h.
+    void hold_stderr() override { console::hold_stderr(); }
+    void take() override;
+    void finish() override;
+
     void query_size();
-    void draw(bool last = false);
     void send(const std::string& text);
     void prepare_give_back();
     void take_input();
@@ -84,7 +80,6 @@ private:
     int entry_cols_, entry_rows_;
     key_decoder decoder_;
     renderer renderer_;
-    const screen_state* shown_ = nullptr;
     int cols_ = 80, rows_ = 25;
     bool gone_ = false;  // the terminal went away: nothing more is written
 };
@@ -109,9 +104,9 @@ void terminal_backend::send(const std::string& text) {
 }
 
 void terminal_backend::draw(bool last) {
-    if (!shown_ || gone_) return;
+    if (!shown() || gone_) return;
     std::string frame;
-    renderer_.render(*shown_, cols_, rows_, frame, last);
+    renderer_.render(*shown(), cols_, rows_, frame, last);
     signals_held held;
     prepare_give_back();
     if (!write_all(STDOUT_FILENO, frame.data(), frame.size())) terminal_gone();
@@ -127,7 +122,7 @@ void terminal_backend::handle_signals() {
     if (events.resized || events.retake) {
         query_size();
         renderer_.invalidate();
-        draw();
+        draw(false);
     }
 }
 
@@ -151,16 +146,12 @@ void terminal_backend::wait_for_input(int timeout_ms) {
     if (fds[0].revents & POLLNVAL) terminal_gone();
 }
 
-key terminal_backend::read_key() {
-    for (;;) {
-        handle_signals();
-        if (std::optional<key> k = decoder_.next(now_ms())) {
-            if (!renderer_.showing_notice()) return *k;
-            continue;  // typed blind while the screen cannot be shown: dropped
-        }
-        wait_for_input(decoder_.wait_ms(now_ms()));
-    }
+std::optional<key> terminal_backend::take_key() {
+    handle_signals();
+    return decoder_.next(now_ms());
 }
+
+void terminal_backend::await_input() { wait_for_input(decoder_.wait_ms(now_ms())); }
 
 void terminal_backend::wait(int ms) {
     const std::int64_t until = now_ms() + (ms > 0 ? ms : 0);
@@ -169,9 +160,10 @@ void terminal_backend::wait(int ms) {
     handle_signals();
 }
 
-void terminal_backend::start() {
+// Takes the terminal, and switches the keypad to sending its sequences.
+void terminal_backend::take() {
+    begin_session();
     send(keypad_on_);
-    present(screen());
 }
 
 void terminal_backend::finish() {
@@ -187,36 +179,7 @@ void terminal_backend::terminal_gone() {
     std::_Exit(hangup_status);
 }
 
-terminal_backend* session = nullptr;
-
-void finish_at_exit() {
-    if (session) session->finish();
-}
-
-int refuse(const char* reason) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason);
-    return 2;
-}
-
-int run_session(terminal_caps caps, bool utf8, int (*program)()) {
-    terminal_backend terminal(std::move(caps), utf8);
-    session = &terminal;
-    static const bool registered = std::atexit(finish_at_exit) == 0;
-    (void)registered;
-    begin_session();
-    use_backend(&terminal);
-    // However the program leaves, by returning or by an exception, the terminal is given back.
-    struct session_end {
-        terminal_backend& terminal;
-        ~session_end() {
-            terminal.finish();
-            use_backend(nullptr);
-            session = nullptr;
-        }
-    } end{terminal};
-    terminal.start();
-    return program();
-}
+int refuse(const char* reason) { return refuse_session(program_invocation_short_name, reason); }
 
 }  // namespace
 
@@ -227,8 +190,8 @@ int run_on_terminal(int (*program)()) {
     std::string reason;
     if (!load_terminfo_caps(nullptr, caps, reason)) return refuse(reason.c_str());
     if (!open_session(reason)) return refuse(reason.c_str());
-    const bool utf8 = utf8_locale();
-    return run_session(std::move(caps), utf8, program);
+    terminal_backend terminal(std::move(caps), utf8_locale());
+    return run_live_session(terminal, program);
 }
 
 }  // namespace console

@@ -103,7 +103,7 @@ bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reas
     caps.late_wrap = tigetflag("xenl") > 0;
     caps.default_cols = number_or_zero("cols");
     caps.default_rows = number_or_zero("lines");
-    caps.keys = key_sequences(string_cap);
+    caps.key_string = string_cap;
     return true;
 }
 

@@ -14,9 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
-#include "backend.h"
 #include "cell_frame.h"
+#include "live_backend.h"
 #include "windows_keys.h"
 
 namespace console {
@@ -52,7 +53,7 @@ saved_console saved;
 std::mutex console_lock;
 
 // Sends standard error to a temporary file, deleted when closed, until the console is given back.
-void hold_stderr() {
+void hold_console_stderr() {
     wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
     if (GetTempPathW(MAX_PATH + 1, dir) == 0 || GetTempFileNameW(dir, L"dix", 0, path) == 0) return;
     const HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -154,32 +155,28 @@ private:
     int first_ = 0, count_ = 0;
 };
 
-class windows_backend final : public backend {
-public:
-    void present(const screen_state& s) override {
-        shown_ = &s;
-        draw();
-    }
-    key read_key() override;
-    void tone_on(int) override { ring_bell(); }
-    void tone_off() override {}
-    void beep() override { ring_bell(); }
+class windows_backend final : public live_backend {
+    // The frame: cells written to the console's window under the lock.
+    void draw(bool last) override;
+    const frame_plan& plan() const override { return frame_.plan(); }
+    void ring_bell() override;
+    // Keys: from the console's key events, queued; the window's size looked at between them.
+    std::optional<key> take_key() override;
+    void await_input() override { take_input(size_poll_ms); }
     void wait(int ms) override;
+    // The session: the console's modes and the control handler.
+    void hold_stderr() override { hold_console_stderr(); }
+    void take() override;
+    void finish() override;
+    void release() override;
 
-    // Shows the last frame and gives the console back.
-    void finish();
-
-private:
-    void draw(bool last = false);
     void blank_window();
     void write_span(const row_span& span);
     void place_cursor();
-    void ring_bell();
     void take_input(DWORD timeout_ms);
     void take_record(const INPUT_RECORD& record);
 
     cell_frame frame_{"console window"};
-    const screen_state* shown_ = nullptr;
     window_place window_;
     key_queue keys_;
 };
@@ -218,21 +215,21 @@ void windows_backend::place_cursor() {
         SetConsoleCursorPosition(saved.out, saved.leave_at);
         return;
     }
-    const int col = shown_->curx - 1, row = shown_->cury - 1;
+    const int col = shown()->curx - 1, row = shown()->cury - 1;
     if (col < window_.cols && row < window_.rows)
         SetConsoleCursorPosition(saved.out, at(window_, col, row));
 }
 
 void windows_backend::draw(bool last) {
     std::lock_guard<std::mutex> hold(console_lock);
-    if (!saved.active || !shown_) return;
+    if (!saved.active || !shown()) return;
     window_place now;
     if (!query_window(now)) return;
     if (!(now == window_)) {
         window_ = now;
         frame_.invalidate();
     }
-    if (frame_.render(*shown_, window_.cols, window_.rows, last)) blank_window();
+    if (frame_.render(*shown(), window_.cols, window_.rows, last)) blank_window();
     for (int i = 0; i < frame_.span_count(); ++i) write_span(frame_.spans()[i]);
     place_cursor();
 }
@@ -260,17 +257,12 @@ void windows_backend::take_input(DWORD timeout_ms) {
         if (!ReadConsoleInputW(saved.in, records, 32, &n)) end_session(closed_status);
         for (DWORD i = 0; i < n; ++i) take_record(records[i]);
     }
-    draw();
+    draw(false);
 }
 
-key windows_backend::read_key() {
-    for (;;) {
-        while (!keys_.empty()) {
-            const key k = keys_.pop();
-            if (!frame_.showing_notice()) return k;  // typed blind while the screen cannot be shown
-        }
-        take_input(size_poll_ms);
-    }
+std::optional<key> windows_backend::take_key() {
+    if (keys_.empty()) return std::nullopt;
+    return keys_.pop();
 }
 
 void windows_backend::wait(int ms) {
@@ -288,12 +280,6 @@ void windows_backend::finish() {
     give_back_console();
 }
 
-windows_backend* session = nullptr;
-
-void finish_at_exit() {
-    if (session) session->finish();
-}
-
 // The program's name as started, without its directory and extension.
 const char* program_name() {
     static char name[MAX_PATH + 1];
@@ -306,12 +292,12 @@ const char* program_name() {
     return base;
 }
 
-int refuse(const char* reason) {
-    std::fprintf(stderr, "%s: %s\n", program_name(), reason);
-    return 2;
-}
+int refuse(const char* reason) { return refuse_session(program_name(), reason); }
 
-void take_console() {
+// The console's modes for the session, and the handler of Ctrl-C, Ctrl-Break and the window's
+// closing.
+void windows_backend::take() {
+    SetConsoleCtrlHandler(on_control, TRUE);
     std::lock_guard<std::mutex> hold(console_lock);
     SetConsoleMode(saved.in, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
     SetConsoleMode(saved.out, saved.out_mode | ENABLE_PROCESSED_OUTPUT);
@@ -319,36 +305,7 @@ void take_console() {
     saved.active = true;
 }
 
-// Ends the session however the program ends, by return or by exception.
-class session_end {
-public:
-    explicit session_end(windows_backend& b) : backend_(b) {}
-    session_end(const session_end&) = delete;
-    session_end& operator=(const session_end&) = delete;
-    ~session_end() {
-        backend_.finish();
-        SetConsoleCtrlHandler(on_control, FALSE);
-        use_backend(nullptr);
-        session = nullptr;
-    }
-
-private:
-    windows_backend& backend_;
-};
-
-int run_session(int (*program)()) {
-    windows_backend console_backend;
-    session = &console_backend;
-    static const bool registered = std::atexit(finish_at_exit) == 0;
-    (void)registered;
-    hold_stderr();
-    SetConsoleCtrlHandler(on_control, TRUE);
-    take_console();
-    use_backend(&console_backend);
-    const session_end end(console_backend);
-    console_backend.present(screen());
-    return program();
-}
+void windows_backend::release() { SetConsoleCtrlHandler(on_control, FALSE); }
 
 }  // namespace
 
@@ -362,7 +319,8 @@ int run_on_windows_console(int (*program)()) {
         return refuse("standard output is not a console");
     if (!GetConsoleCursorInfo(saved.out, &saved.cursor)) saved.cursor = session_cursor;
     saved.attributes = info.wAttributes;
-    return run_session(program);
+    windows_backend console_backend;
+    return run_live_session(console_backend, program);
 }
 
 }  // namespace console

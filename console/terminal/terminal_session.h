@@ -12,7 +12,10 @@ namespace console {
 // Reads the terminal's modes and makes the pipe that signals wake the backend through. False,
 // with a one-line reason, when either cannot be had.
 bool open_session(std::string& reason);
-// Takes the terminal: standard error held back, the signal handlers set, raw modes on.
+// Sends standard error to an anonymous file, written out to the real one when the terminal is
+// given back.
+void hold_stderr();
+// Takes the terminal: the signal handlers set, raw modes on.
 void begin_session();
 // Gives the terminal back by writing text and restoring its modes, restores the handlers and
 // writes out the held standard error. Does nothing outside a session.

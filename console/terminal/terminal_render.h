@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "frame_plan.h"
 #include "screen.h"
-#include "screen_fit.h"
-#include "terminfo.h"
+#include "terminal_caps.h"
 
 namespace console {
 
@@ -31,16 +31,16 @@ class renderer {
 public:
     renderer(terminal_caps caps, charset cs) : caps_(std::move(caps)), charset_(cs) {}
 
-    // Appends what brings a terminal of cols x rows from the last frame to s: the changed cells,
-    // then the cursor; or, while what is in use does not fit, a notice asking for a larger one.
-    // The last frame of a session shows as much as fits instead, as it is left standing.
+    // Appends what brings a terminal of cols x rows from the last frame to s, by the frame's
+    // plan: the changed cells, then the cursor; or the notice asking for a larger one.
     void render(const screen_state& s, int cols, int rows, std::string& out, bool last = false);
     // Forgets the last frame, so the next render clears the terminal and draws every cell.
-    void invalidate() { valid_ = false; }
+    void invalidate() { plan_.invalidate(); }
     // What gives the terminal back after the last render: colours reset, the cursor shown on
     // the line below what was drawn.
     std::string leave() const;
-    bool showing_notice() const { return notice_.cols != 0; }
+    bool showing_notice() const { return plan_.showing_notice(); }
+    const frame_plan& plan() const { return plan_; }
 
 private:
     struct pen {
@@ -51,20 +51,18 @@ private:
     void set_attribute(unsigned char attr, std::string& out);
     void write_cell(cell c, int col, int row, int cols, std::string& out);
     void move_to(int col, int row, std::string& out);
-    void show_notice(extent need, int cols, int rows, std::string& out);
+    void show_notice(int cols, int rows, std::string& out);
     void leave_acs(std::string& out);
 
     terminal_caps caps_;
     charset charset_;
+    frame_plan plan_;
     cell last_[screen_rows][screen_cols] = {};
-    bool valid_ = false;
     pen pen_;
     bool in_acs_ = false;
     int tx_ = -1, ty_ = -1;  // where the terminal's cursor is; -1 when unknown
     bool moved_ = false;     // the frame being rendered moves the cursor
-    extent notice_ = {0, 0};
-    int notice_term_cols_ = 0, notice_term_rows_ = 0;
-    int drawn_rows_ = 0;  // rows of the terminal that hold something
+    int drawn_rows_ = 0;     // rows of the terminal that hold something
     int term_rows_ = 0;
 };
 

@@ -137,16 +137,18 @@ void renderer::write_cell(cell c, int col, int row, int cols, std::string& out) 
 }
 
 void renderer::render(const screen_state& s, int cols, int rows, std::string& out, bool last) {
-    const extent need = used_extent(s);
-    if (!last && (need.cols > cols || need.rows > rows)) {
-        show_notice(need, cols, rows, out);
-        return;
+    switch (plan_.next(s, cols, rows, last)) {
+        case frame_plan::step::notice_stands:
+            return;
+        case frame_plan::step::notice:
+            show_notice(cols, rows, out);
+            return;
+        case frame_plan::step::cells:
+            break;
     }
-    notice_ = {0, 0};
     std::string body;
     moved_ = false;
-    const bool full = !valid_;
-    if (full) {
+    if (plan_.full()) {
         leave_acs(body);
         body += caps_.acs_enable;  // another program may have changed the character sets
         body += caps_.reset;
@@ -154,19 +156,20 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
         pen_ = pen{};
         pen_.known = true;  // the reset state: nothing to switch off
         tx_ = ty_ = -1;
-        valid_ = true;
     }
-    const int shown_rows = rows < screen_rows ? rows : screen_rows;
-    const int shown_cols = cols < screen_cols ? cols : screen_cols;
     const bool corner_scrolls = caps_.auto_margin && !caps_.late_wrap;
-    for (int row = 0; row < shown_rows; ++row)
-        for (int col = 0; col < shown_cols; ++col) {
+    plan_.cells(
+        cols, rows,
+        [&](int row, int col) {
             const cell c = s.cells[row][col];
             const cell was = last_[row][col];
-            if (!full && c.ch == was.ch && c.attr == was.attr) continue;
-            if (corner_scrolls && row == rows - 1 && col == cols - 1) continue;
-            write_cell(c, col, row, cols, body);
-        }
+            return c.ch == was.ch && c.attr == was.attr;
+        },
+        [&](int row, int col) {
+            if (corner_scrolls && row == rows - 1 && col == cols - 1) return;
+            write_cell(s.cells[row][col], col, row, cols, body);
+        });
+    const extent need = plan_.need();
     drawn_rows_ = need.rows < rows ? need.rows : rows;
     term_rows_ = rows;
     const bool wrote = !body.empty();
@@ -179,29 +182,16 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
     if (hide) out += caps_.show_cursor;
 }
 
-void renderer::show_notice(extent need, int cols, int rows, std::string& out) {
-    if (notice_.cols == need.cols && notice_.rows == need.rows && notice_term_cols_ == cols &&
-        notice_term_rows_ == rows)
-        return;
-    notice_ = need;
-    notice_term_cols_ = cols;
-    notice_term_rows_ = rows;
-    valid_ = false;  // the screen comes back whole
-    int lines = 0;
-    const std::string wrapped = size_notice("terminal", cols, rows, lines);
+void renderer::show_notice(int cols, int rows, std::string& out) {
     leave_acs(out);
     out += caps_.reset;
     out += caps_.clear;
     pen_ = pen{};
     pen_.known = true;
-    int row = 0;
-    for (std::size_t start = 0; start <= wrapped.size() && row < rows; ++row) {
-        const std::size_t end = wrapped.find('\n', start);
+    const int lines = notice_lines("terminal", cols, rows, [&](int row, std::string_view text) {
         out += caps_.cursor_to(row, 0);
-        out.append(wrapped, start, end == std::string::npos ? std::string::npos : end - start);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+        out += text;
+    });
     tx_ = ty_ = -1;
     drawn_rows_ = lines < rows ? lines : rows;
     term_rows_ = rows;

@@ -1,17 +1,13 @@
-// What a terminal type can do, read from its terminfo entry: the strings to send, ready with
-// their padding, the keys it sends and the size it has when the tty does not say.
+// What the renderer and the backend write to a terminal, as ready strings: filled from the
+// terminal's terminfo entry by terminfo.h, or by hand in tests.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
-
-#include "key_decoder.h"
 
 namespace console {
 
-// What the renderer and the backend write to a terminal, as ready strings; empty where the
-// terminal lacks it.
+// The strings of a terminal, empty where it lacks one, and what it does at its margin.
 struct terminal_caps {
     std::function<std::string(int row, int col)> cursor_to;  // 0-based
     std::function<std::string(int colour)> foreground;
@@ -24,12 +20,9 @@ struct terminal_caps {
     bool auto_margin = false;                            // writing the last column wraps ...
     bool late_wrap = true;                   // ... but only when the next character comes
     int default_cols = 0, default_rows = 0;  // the entry's cols and lines; 0 where none
-    std::vector<key_sequence> keys;          // what its keys send, for the key decoder
+    // What the terminal's keys send, by the capability that names the key ("kcuu1"); nullptr
+    // where it has none or nothing is known of its keys.
+    const char* (*key_string)(const char* capability) = nullptr;
 };
-
-// Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo. Fails with a
-// one-line reason when the type is unknown or cannot address the cursor. The one place that
-// reads terminfo.
-bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reason);
 
 }  // namespace console

@@ -137,17 +137,6 @@ termios raw_modes(const termios& saved) {
     return raw;
 }
 
-// Sends standard error to an anonymous file until the terminal is given back.
-void hold_stderr() {
-    std::FILE* held = std::tmpfile();
-    if (!held) return;
-    prepared.real_stderr = ::dup(STDERR_FILENO);
-    prepared.held_stderr = ::dup(fileno(held));
-    std::fclose(held);
-    if (prepared.real_stderr < 0 || prepared.held_stderr < 0) return;
-    ::dup2(prepared.held_stderr, STDERR_FILENO);
-}
-
 bool make_wake_pipe() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
@@ -191,8 +180,17 @@ bool open_session(std::string& reason) {
     return true;
 }
 
+void hold_stderr() {
+    std::FILE* held = std::tmpfile();
+    if (!held) return;
+    prepared.real_stderr = ::dup(STDERR_FILENO);
+    prepared.held_stderr = ::dup(fileno(held));
+    std::fclose(held);
+    if (prepared.real_stderr < 0 || prepared.held_stderr < 0) return;
+    ::dup2(prepared.held_stderr, STDERR_FILENO);
+}
+
 void begin_session() {
-    hold_stderr();
     install_signal_handlers();
     prepared.active = true;
     set_raw_modes();
