@@ -1,7 +1,9 @@
 // The catalogue reader on what only POSIX file systems have: pipes and FIFOs, names that differ
 // only in case side by side, symbolic links and permissions.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,12 +69,41 @@ TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
     EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
 }
 
+// The first catalogue line as the reader gets it, read by a user who is not root: root reads
+// every file, so root's check runs in a child that has become nobody (65534).
+std::string first_catalogue_line_without_root() {
+    if (geteuid() != 0) return app_check::first_catalogue_line();
+    int ends[2];
+    if (pipe(ends) != 0) return "<no pipe>";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        const std::string line = dropped ? app_check::first_catalogue_line() : "<still root>";
+        const bool sent =
+            write(ends[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) line.append(buffer, got);
+    close(ends[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return "<the reading failed>";
+    return line;
+}
+
 TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     work_dir::scoped_dir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     dir.write("DEVICE.DOC", "secret\n");
+    ASSERT_EQ(chmod("DEVICE.DOC", 0644), 0);
+    EXPECT_EQ(first_catalogue_line_without_root(), "secret\n") << "readable by all, it is read";
     ASSERT_EQ(chmod("DEVICE.DOC", 0), 0);
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    EXPECT_EQ(first_catalogue_line_without_root(), "<missing>");
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ TEST_F(hostile_catalogue, nul_bytes_end_the_text_shown_but_not_the_record) {
     EXPECT_EQ(text(5, 9, 10), "Device #3.");
     ASSERT_EQ(run("4\r"), run_out);
     EXPECT_EQ(text(5, 10, 20), "Device:  four       ");
+    // What follows a NUL on its line is not searched either; what stands before it is.
+    catalogue(record("5", "five", "$5", std::string("de\0sc needle", 12)));
+    ASSERT_EQ(run("\rneedle\r"), run_out);
+    EXPECT_TRUE(titled(" End of file "));
+    ASSERT_EQ(run("\rde\r"), run_out);
+    EXPECT_EQ(text(25, 12, 28), " Continue New Prameter Exit ");
+    EXPECT_EQ(text(3, 13, 4), "de  ");
 }
 
 TEST_F(hostile_catalogue, an_early_0x1a_ends_the_file) {
