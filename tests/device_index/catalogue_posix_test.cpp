@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
 #include "catalogue.h"
+#include "catalogue_check.h"
 #include "work_dir.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(catalogue_stream, reads_a_pipe) {
 
 // Names that differ only in case, side by side: the exact name first, else the first in byte order.
 TEST(catalogue_open, chooses_among_names_in_several_cases) {
-    app_check::expect_catalogue_found({
+    catalogue_check::expect_catalogue_found({
         {"the exact name first", {{"DEVICE.DOC", "exact\n"}, {"device.doc", "lower\n"}}, "exact\n"},
         {"the first in byte order",
          {{"device.doc", "lower\n"}, {"Device.Doc", "mixed\n"}, {"dEVICE.DOC", "odd\n"}},
@@ -49,37 +49,37 @@ TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_directory("DEVICE.DOC");
     dir.write("device.doc", "lower\n");
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");
     std::filesystem::remove("DEVICE.DOC");
     std::filesystem::create_directory("Device.doc");
-    EXPECT_EQ(app_check::first_catalogue_line(), "lower\n")
+    EXPECT_EQ(catalogue_check::first_catalogue_line(), "lower\n")
         << "a directory in another case is passed over";
 }
 
 TEST(catalogue_open, a_fifo_of_the_name_counts_as_missing_without_waiting) {
     work_dir::scoped_dir dir;
     ASSERT_EQ(mkfifo("DEVICE.DOC", 0600), 0);
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");
 }
 
 TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_symlink("nowhere", "DEVICE.DOC");
     dir.write("device.doc", "lower\n");
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");
 }
 
 // The first catalogue line as the reader gets it, read by a user who is not root: root reads
 // every file, so root's check runs in a child that has become nobody (65534).
 std::string first_catalogue_line_without_root() {
-    if (geteuid() != 0) return app_check::first_catalogue_line();
+    if (geteuid() != 0) return catalogue_check::first_catalogue_line();
     int ends[2];
     if (pipe(ends) != 0) return "<no pipe>";
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
         const bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-        const std::string line = dropped ? app_check::first_catalogue_line() : "<still root>";
+        const std::string line = dropped ? catalogue_check::first_catalogue_line() : "<still root>";
         const bool sent =
             write(ends[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
         _exit(sent ? 0 : 1);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
+#include "catalogue_check.h"
 #include "work_dir.h"
 
 namespace {
@@ -213,7 +213,7 @@ TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
 }
 
 TEST(catalogue_open, finds_the_name_in_another_case_and_no_other) {
-    app_check::expect_catalogue_found({
+    catalogue_check::expect_catalogue_found({
         {"another case", {{"device.doc", "lower\n"}, {"device.docx", "longer name\n"}}, "lower\n"},
         {"no name matches",
          {{"DEVICE.TXT", "x\n"}, {"DEVICE.DOC.bak", "x\n"}, {"DEVICE.DO", "x\n"}},
@@ -224,7 +224,7 @@ TEST(catalogue_open, finds_the_name_in_another_case_and_no_other) {
 TEST(catalogue_open, a_directory_of_the_name_alone_counts_as_missing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_directory("DEVICE.DOC");
-    EXPECT_EQ(app_check::first_catalogue_line(), "<missing>");
+    EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The device index test fixture and the catalogue pieces of its fixtures.
 #include "app_check.h"
 
-#include "catalogue.h"
 #include "device_index.h"
 #include "screen.h"
 
@@ -59,21 +58,6 @@ int app_test::run(std::string_view script) {
         return device_index();
     } catch (const console::script_exhausted&) {
         return -1;
-    }
-}
-
-std::string first_catalogue_line() {
-    catalogue_stream fp;
-    if (!catalogue_open(&fp)) return "<missing>";
-    char buffer[100];
-    return catalogue_gets(buffer, 100, &fp) ? buffer : "<empty>";
-}
-
-void expect_catalogue_found(std::initializer_list<catalogue_name_case> cases) {
-    for (const catalogue_name_case& c : cases) {
-        work_dir::scoped_dir dir;
-        for (const named_file& f : c.files) dir.write(f.name, f.bytes);
-        EXPECT_EQ(first_catalogue_line(), c.first_line) << c.what;
     }
 }
 

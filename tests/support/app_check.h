@@ -48,23 +48,6 @@ std::string result_top(std::string_view title);
 // The attribute legend row: width keys of one kind.
 std::string same(char key, int width, int height = 1);
 
-// The first line of the catalogue that catalogue_open finds in the current directory, or
-// "<missing>".
-std::string first_catalogue_line();
-
-// Files by name, and the first line of the catalogue that catalogue_open finds among them.
-struct named_file {
-    const char* name;
-    const char* bytes;
-};
-struct catalogue_name_case {
-    const char* what;
-    std::vector<named_file> files;
-    const char* first_line;  // or "<missing>"
-};
-// Writes each case's files into a fresh directory and checks what catalogue_open finds there.
-void expect_catalogue_found(std::initializer_list<catalogue_name_case> cases);
-
 class app_test : public screen_check::screen_test {
 protected:
     // Writes DEVICE.DOC in the test's directory.
