@@ -23,8 +23,11 @@ public:
     // The step of the frame for s in a window of cols x rows. The last frame of a session shows
     // as much as fits instead of the notice, as it is left standing.
     step next(const screen_state& s, int cols, int rows, bool last);
-    // Forgets what was sent, so the next frame of cells is full.
-    void invalidate() { sent_ = false; }
+    // Forgets what was sent, so the next frame of cells is full, or the notice is sent again.
+    void invalidate() {
+        sent_ = false;
+        notice_cols_ = notice_rows_ = 0;
+    }
 
     // Of the last step: how much of the screen is in use, and, on a cells step, whether the
     // window is to be cleared and every cell sent.
@@ -51,12 +54,12 @@ private:
     bool full_ = false;
 };
 
-// Calls line(row, text) for the rows of the notice of size_notice(what, cols, rows) that a window
-// of rows rows holds, from the top, and returns the number of lines of the whole notice.
+// Calls line(row, text) for the rows of the notice of size_notice(what, need, cols, rows) that a
+// window of rows rows holds, from the top, and returns the number of lines of the whole notice.
 template <class Line>
-int notice_lines(std::string_view what, int cols, int rows, Line line) {
+int notice_lines(std::string_view what, extent need, int cols, int rows, Line line) {
     int lines = 0;
-    const std::string text = size_notice(what, cols, rows, lines);
+    const std::string text = size_notice(what, need, cols, rows, lines);
     std::string_view rest = text;
     for (int row = 0; row < rows; ++row) {
         const std::size_t end = rest.find('\n');

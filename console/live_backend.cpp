@@ -1,11 +1,17 @@
 // The live backends' key reading and their session skeleton.
 #include "live_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace console {
 namespace {
+
+// Ctrl-L, the key that has full-screen programs draw their screen anew. The widgets give the
+// byte no meaning: the field editor takes only Backspace, Enter, Esc and the characters from
+// blank on, the bar menu only Enter and a label's first letter.
+constexpr int repaint_key = 12;
 
 // The backend of the session running, for exit() to finish.
 live_backend* current = nullptr;
@@ -19,6 +25,10 @@ void finish_at_exit() {
 key live_backend::read_key() {
     for (;;) {
         if (std::optional<key> k = take_key()) {
+            if (k->byte == repaint_key) {
+                repaint();
+                continue;
+            }
             if (!plan().showing_notice()) return *k;
             continue;  // typed blind while the screen cannot be shown: dropped
         }
@@ -46,8 +56,13 @@ int run_live_session(live_backend& b, int (*program)()) {
     return program();
 }
 
-int refuse_session(const char* name, const char* reason) {
-    std::fprintf(stderr, "%s: %s\n", name, reason);
+int refuse_session(const char* name, std::string_view reason) {
+    for (std::size_t start = 0; start <= reason.size();) {
+        const std::size_t end = std::min(reason.find('\n', start), reason.size());
+        std::fprintf(stderr, "%s: %.*s\n", name, static_cast<int>(end - start),
+                     reason.data() + start);
+        start = end + 1;
+    }
     return 2;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "backend.h"
 #include "frame_plan.h"
@@ -19,7 +20,7 @@ public:
         draw(false);
     }
     // The next key taken in; keys typed while the notice stands are dropped, as the user could
-    // not see what they act on.
+    // not see what they act on. Ctrl-L, in every state, draws the console anew instead.
     key read_key() final;
     // A live console has no speaker: a tone, like a BEL byte, rings its bell.
     void tone_on(int) final { ring_bell(); }
@@ -37,6 +38,9 @@ protected:
     virtual void draw(bool last) = 0;
     // The plan of the frames drawn, whose notice drops keys.
     virtual const frame_plan& plan() const = 0;
+    // Draws the whole console anew from the frame shown, the notice too: for a console that
+    // something else has written to, which frames of the changed cells would never mend.
+    virtual void repaint() = 0;
     virtual void ring_bell() = 0;
     // A key taken in already, if there is one.
     virtual std::optional<key> take_key() = 0;
@@ -60,8 +64,8 @@ private:
 // the console given back, then what the program wrote to standard error written out.
 int run_live_session(live_backend& b, int (*program)());
 
-// Writes "name: reason" on standard error and returns 2, the status of a program refused its
-// console.
-int refuse_session(const char* name, const char* reason);
+// Writes "name: reason" on standard error, a line for each line of reason, and returns 2, the
+// status of a program refused its console.
+int refuse_session(const char* name, std::string_view reason);
 
 }  // namespace console

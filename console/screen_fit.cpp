@@ -51,12 +51,14 @@ extent used_extent(const screen_state& s) {
     return e;
 }
 
-std::string size_notice(std::string_view what, int cols, int rows, int& lines) {
-    // It asks for the whole screen's size, though less may do for now: what is in use grows.
+std::string size_notice(std::string_view what, extent need, int cols, int rows, int& lines) {
+    // It asks for what is in use now (the blank rows below it need no room): 80x24 for the
+    // screens with a blank last row, which an 80x24 window shows whole.
     char text[160];
     std::snprintf(text, sizeof text,
-                  "This program needs an %dx%d %.*s; this one is %dx%d. Please enlarge it.",
-                  screen_cols, screen_rows, static_cast<int>(what.size()), what.data(), cols, rows);
+                  "This program needs a %.*s of at least %dx%d; this one is %dx%d. Please "
+                  "enlarge it.",
+                  static_cast<int>(what.size()), what.data(), need.cols, need.rows, cols, rows);
     return wrap_words(text, cols > 0 ? cols : 1, lines);
 }
 

@@ -16,8 +16,9 @@ struct extent {
 };
 extent used_extent(const screen_state& s);
 
-// The notice asking for a larger window, broken into lines of at most cols characters by
-// line feeds; lines gives their number. what names the window ("terminal").
-std::string size_notice(std::string_view what, int cols, int rows, int& lines);
+// The notice asking for a window of at least need, the screen's extent in use now, in place of
+// one of cols x rows, broken into lines of at most cols characters by line feeds; lines gives
+// their number. what names the window ("terminal").
+std::string size_notice(std::string_view what, extent need, int cols, int rows, int& lines);
 
 }  // namespace console

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "key_decoder.h"
 #include "live_backend.h"
@@ -58,6 +59,7 @@ private:
     // The frame: rendered into terminal strings, written with the signals held.
     void draw(bool last) override;
     const frame_plan& plan() const override { return renderer_.plan(); }
+    void repaint() override;
     void ring_bell() override { send(alert_); }
     // Keys: decoded from the bytes read, the session's signals acted on between them.
     std::optional<key> take_key() override;
@@ -126,6 +128,14 @@ void terminal_backend::handle_signals() {
     }
 }
 
+// As after a stop: the keypad's mode sent again, the size read again, every cell drawn.
+void terminal_backend::repaint() {
+    send(keypad_on_);
+    query_size();
+    renderer_.invalidate();
+    draw(false);
+}
+
 void terminal_backend::take_input() {
     char bytes[256];
     const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
@@ -179,7 +189,9 @@ void terminal_backend::terminal_gone() {
     std::_Exit(hangup_status);
 }
 
-int refuse(const char* reason) { return refuse_session(program_invocation_short_name, reason); }
+int refuse(std::string_view reason) {
+    return refuse_session(program_invocation_short_name, reason);
+}
 
 }  // namespace
 
@@ -188,8 +200,8 @@ int run_on_terminal(int (*program)()) {
     if (!::isatty(STDOUT_FILENO)) return refuse("standard output is not a terminal");
     terminal_caps caps;
     std::string reason;
-    if (!load_terminfo_caps(nullptr, caps, reason)) return refuse(reason.c_str());
-    if (!open_session(reason)) return refuse(reason.c_str());
+    if (!load_terminfo_caps(nullptr, output_baud(), caps, reason)) return refuse(reason);
+    if (!open_session(reason)) return refuse(reason);
     terminal_backend terminal(std::move(caps), utf8_locale());
     return run_live_session(terminal, program);
 }

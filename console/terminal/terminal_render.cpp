@@ -188,10 +188,11 @@ void renderer::show_notice(int cols, int rows, std::string& out) {
     out += caps_.clear;
     pen_ = pen{};
     pen_.known = true;
-    const int lines = notice_lines("terminal", cols, rows, [&](int row, std::string_view text) {
-        out += caps_.cursor_to(row, 0);
-        out += text;
-    });
+    const int lines =
+        notice_lines("terminal", plan_.need(), cols, rows, [&](int row, std::string_view text) {
+            out += caps_.cursor_to(row, 0);
+            out += text;
+        });
     tx_ = ty_ = -1;
     drawn_rows_ = lines < rows ? lines : rows;
     term_rows_ = rows;

@@ -149,7 +149,27 @@ bool make_wake_pipe() {
     return true;
 }
 
+struct line_speed {
+    speed_t code;
+    int baud;
+};
+constexpr line_speed line_speeds[] = {
+    {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+    {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+    {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+    {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
 }  // namespace
+
+int output_baud() {
+    termios modes{};
+    if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return 0;
+    const speed_t code = ::cfgetospeed(&modes);
+    for (const line_speed& s : line_speeds)
+        if (s.code == code) return s.baud;
+    return 0;
+}
 
 bool write_all(int fd, const char* text, std::size_t size) {
     while (size > 0) {

@@ -40,6 +40,9 @@ session_events take_events();
 int wake_fd();
 void drain_wake();
 
+// The output speed of the terminal on standard output in bits a second; 0 where it has none.
+int output_baud();
+
 // Writes all of text, retrying after interruptions; false when the terminal is gone.
 bool write_all(int fd, const char* text, std::size_t size);
 

@@ -3,14 +3,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "padding.h"
 #include "terminal_caps.h"
 
 namespace console {
 
-// Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo. Fails with a
-// one-line reason when the type is unknown or cannot address the cursor. The one place that
+// Loads the capabilities of terminal type term (nullptr: $TERM) from terminfo, padded for a line
+// of baud bits a second (0: unknown, no padding). Fails with a reason when the type is unknown
+// (two lines: the second names a way out) or cannot address the cursor. The one place that
 // reads terminfo; caps.key_string reads the entry loaded, so it serves until the next load.
-bool load_terminfo_caps(const char* term, terminal_caps& caps, std::string& reason);
+bool load_terminfo_caps(const char* term, int baud, terminal_caps& caps, std::string& reason);
+
+// The way out for a terminal type that has no entry here: where its entry may be had, or a type
+// that every system has.
+std::string unknown_type_hint(std::string_view term);
 
 }  // namespace console

@@ -58,7 +58,7 @@ bool cell_frame::render(const screen_state& s, int cols, int rows, bool last) {
 void cell_frame::show_notice(int cols, int rows) {
     for (auto& row : cells_)
         for (console_cell& c : row) c = blank_cell;  // as the console is blanked
-    notice_lines(window_name_, cols, rows, [&](int row, std::string_view text) {
+    notice_lines(window_name_, plan_.need(), cols, rows, [&](int row, std::string_view text) {
         if (row >= screen_rows) return;
         const int width = smaller(static_cast<int>(text.size()), smaller(cols, screen_cols));
         for (int col = 0; col < width; ++col) {

@@ -159,6 +159,11 @@ class windows_backend final : public live_backend {
     // The frame: cells written to the console's window under the lock.
     void draw(bool last) override;
     const frame_plan& plan() const override { return frame_.plan(); }
+    // Other programs attached to the console write into the same screen buffer.
+    void repaint() override {
+        frame_.invalidate();
+        draw(false);
+    }
     void ring_bell() override;
     // Keys: from the console's key events, queued; the window's size looked at between them.
     std::optional<key> take_key() override;

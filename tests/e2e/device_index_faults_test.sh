@@ -89,22 +89,40 @@ e2e_keys e
 e2e_expect "status after the resizes" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
 
-# No usable terminal type: one line on standard error, status 2, the terminal untouched.
-for term in unset dumb no-such-terminal; do
+# No usable terminal type: the reason on standard error, status 2, the terminal untouched. A type
+# without an entry gets a second line with the way out: the package that holds the entries of its
+# family, where Debian has one besides ncurses-term, or a type every system has.
+way_out="or run with TERM=xterm-256color"
+for term in unset dumb no-such-terminal xterm-kitty; do
     E2E_WORKDIR=$examples
     if [ "$term" = unset ]; then
         e2e_start 80 25 env -u TERM "$program"
         message="device_index: TERM is not set"
-    else
+    elif [ "$term" = dumb ]; then
         e2e_start 80 25 env TERM="$term" "$program"
-        message="device_index: terminal type '$term' is not known"
-        [ "$term" = dumb ] && message="device_index: terminal type 'dumb' cannot address the cursor"
+        message="device_index: terminal type 'dumb' cannot address the cursor"
+    else
+        if infocmp "$term" >/dev/null 2>&1; then
+            e2e_note "$term has an entry here: not checked as unknown"
+            continue
+        fi
+        e2e_start 80 25 env TERM="$term" "$program"
+        where="Debian's ncurses-term has many"
+        [ "$term" = xterm-kitty ] && where="Debian package kitty-terminfo"
+        message="device_index: terminal type '$term' is not known
+device_index: install its terminfo entry ($where) $way_out"
     fi
     e2e_expect "status with TERM $term" 2 "$(e2e_wait_exit)"
     e2e_expect "message with TERM $term" "$message" "$(cat "$e2e_dir/stderr")"
     e2e_wait_equal "screen with TERM $term" "" e2e_marks
     e2e_expect_modes_restored
 done
+
+# The way out that the message names works: the query screen comes up.
+start "$examples" env TERM=xterm-256color "$program"
+e2e_keys F2
+e2e_expect "status with TERM=xterm-256color" 0 "$(e2e_wait_exit)"
+e2e_expect_modes_restored
 
 # Standard input or output not a terminal: one line, status 2, nothing written.
 (cd "$examples" && "$program" </dev/null >"$e2e_dir/out" 2>"$e2e_dir/err")

@@ -63,12 +63,19 @@ e2e_wait_equal "cleared screen" "" e2e_marks
 e2e_wait_contains "cleared blue" "${esc}[44m" e2e_row -e 1
 e2e_expect_modes_restored
 
-# 80x24 is enough: row 25 stays blank. The menu on row 24 works.
+# 80x24 is enough: row 25 stays blank. The menu on row 24 works. At 80x23 the notice asks for
+# what the screen uses, 80x24.
 query_screen 24 empty
 e2e_expect "no notice at 80x24" "" "$(e2e_screen | grep -F 'enlarge')"  # the query screen is up
 e2e_keys Enter Enter
 e2e_wait_for "Next Search"
 e2e_wait_contains "menu on the last row" "Next Search" e2e_row 24
+before=$(e2e_screen -e)
+e2e_resize 80 23
+e2e_wait_equal "notice at 80x23" "This program needs a terminal of at least 80x24; this one is 80x23. Please
+enlarge it." e2e_rows 1 2
+e2e_resize 80 24
+e2e_wait_screen "menu back at 80x24" "$before"
 e2e_keys E
 e2e_expect "status after Exit" 0 "$(e2e_wait_exit)"
 e2e_expect_modes_restored
@@ -79,13 +86,55 @@ e2e_keys 12
 e2e_wait_for "Device #: 12 "
 before=$(e2e_screen -e)
 e2e_resize 60 20
-e2e_wait_contains "notice" "needs an 80x25 terminal; this one is 60x20. Please enlarge it." e2e_text
+e2e_wait_contains "notice" "needs a terminal of at least 80x11; this one is 60x20. Please enlarge it." e2e_text
 e2e_resize 80 25
 e2e_wait_screen "screen after the resize" "$before"
 e2e_keys 3
 e2e_wait_for "Device #: 123"
 
+# Ctrl-L draws the terminal anew after something else wrote to it (a wall message, a background
+# job): in the field, in the menu and at the notice the screen afterwards is the one before, cell
+# for cell with its colours, and the edit or the menu goes on where it was. The message on the
+# last row scrolls the whole terminal.
+damage() {
+    printf '\r\n\033[31;47mBroadcast message from root: going down\033[m\r\n' >"$(e2e_tty)"
+    e2e_wait_for "Broadcast message from root"
+}
+e2e_keys BSpace
+e2e_wait_for "Device #: 12 "
+before=$(e2e_screen -e)
+cursor=$(e2e_cursor)
+damage
+e2e_keys C-l
+e2e_wait_screen "field after Ctrl-L" "$before"
+e2e_wait_equal "cursor after Ctrl-L" "$cursor" e2e_cursor
+e2e_keys 3
+e2e_wait_for "Device #: 123"
+e2e_keys Enter
+e2e_wait_for "Next Search"
+e2e_keys Right
+e2e_wait_contains "Exit highlighted" "${esc}[93m${esc}[47mExit" e2e_row -e 24
+menu=$(e2e_screen -e)
+damage
+e2e_wait_contains "the terminal scrolled" " Next Search Exit " e2e_row 23
+e2e_keys C-l
+e2e_wait_screen "menu after Ctrl-L" "$menu"
+e2e_resize 60 20
+e2e_wait_contains "notice in the menu" "Please enlarge it." e2e_text
+notice=$(e2e_screen -e)
+damage
+e2e_keys C-l
+e2e_wait_screen "notice after Ctrl-L" "$notice"
+e2e_resize 80 25
+e2e_wait_screen "menu after the notice" "$menu"
+e2e_keys Enter
+e2e_expect "status after Exit chosen in the menu" 0 "$(e2e_wait_exit)"
+e2e_expect_modes_restored
+
 # SIGTERM: the terminal is given back with the screen left as it was.
+query_screen 25 empty
+e2e_keys 12
+e2e_wait_for "Device #: 12 "
 kill -TERM "$(e2e_pid)"
 e2e_expect "status after SIGTERM" 143 "$(e2e_wait_exit)"
 e2e_wait_equal "screen after SIGTERM" "$query_bottom" e2e_row 11

@@ -115,7 +115,7 @@ e2e_keys abc
 e2e_wait_for "Text:     abc"
 before=$(e2e_screen -e)
 e2e_resize 60 20
-e2e_wait_contains "notice" "needs an 80x25 terminal; this one is 60x20. Please enlarge it." e2e_text
+e2e_wait_contains "notice" "needs a terminal of at least 80x24; this one is 60x20. Please enlarge it." e2e_text
 e2e_wait_equal "asleep at the notice" S e2e_state "$pid"
 read=$(e2e_bytes_read "$pid")
 e2e_keys xyz
@@ -201,6 +201,7 @@ e2e_expect "message without a terminal" "terminal_demo: standard input is not a 
 E2E_TERM=no-such-terminal
 e2e_start 80 25 "$demo"
 e2e_expect "status with an unknown TERM" 2 "$(e2e_wait_exit)"
-e2e_expect "message with an unknown TERM" "terminal_demo: terminal type 'no-such-terminal' is not known" "$(cat "$e2e_dir/stderr")"
+e2e_expect "message with an unknown TERM" "terminal_demo: terminal type 'no-such-terminal' is not known
+terminal_demo: install its terminfo entry (Debian's ncurses-term has many) or run with TERM=xterm-256color" "$(cat "$e2e_dir/stderr")"
 
 echo "terminal demo: all checks passed"

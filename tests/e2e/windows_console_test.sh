@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows program under wine in a tmux pane: the query screen cell for cell, a lookup and a
-# search on catalogues with CRLF and with LF line ends, F2 and Ctrl-C with their statuses, the
-# missing catalogue, the notice in a console too small, the console going away, and no console.
+# search on catalogues with CRLF and with LF line ends, F2 and Ctrl-C with their statuses, Ctrl-L,
+# the missing catalogue, the notice in a console too small, the console going away, and no
+# console.
 # Arguments: the program, then the command that runs a Windows program (wine in its prefix).
 # CONSOLE_STATE names the helper that tells whether a program left the console as it was.
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
@@ -124,6 +125,22 @@ expect_console_kept 0 "F2"
 e2e_wait_equal "screen cleared after F2" "" e2e_marks
 expect_modes_restored
 
+# Ctrl-L draws the console anew: a message written to the terminal under wine's console is gone
+# afterwards, the screen cell for cell as before, and the edit goes on.
+start crlf "$@" "$program"
+e2e_keys 12
+e2e_wait_for "Device #: 12 "
+before=$(e2e_screen -e)
+printf '\r\n\033[31;47mBroadcast message from root: going down\033[m\r\n' >"$(e2e_tty)"
+e2e_wait_for "Broadcast message from root"
+e2e_keys C-l
+e2e_wait_screen "screen after Ctrl-L" "$before"
+e2e_keys 3
+e2e_wait_for "Device #: 123"
+e2e_keys F2
+e2e_expect "status after Ctrl-L and F2" 0 "$(e2e_wait_exit)"
+expect_modes_restored
+
 # Ctrl-C: status 130, the screen left standing, the console given back.
 start crlf "$@" "$CONSOLE_STATE" "$state_file" "$windows_program"
 e2e_keys 12
@@ -145,8 +162,8 @@ expect_modes_restored
 # A console smaller than the screen: the notice; F2 typed at it is dropped, Ctrl-C still ends it.
 E2E_WORKDIR=$e2e_dir/crlf
 e2e_start 60 20 "$@" "$program"
-e2e_wait_equal "notice" "This program needs an 80x25 console window; this one is
-60x20. Please enlarge it." e2e_rows 1 2
+e2e_wait_equal "notice" "This program needs a console window of at least 80x11; this
+one is 60x20. Please enlarge it." e2e_rows 1 2
 wait_for_keyboard
 e2e_keys F2 C-c
 e2e_expect "status after F2 and Ctrl-C at the notice" 130 "$(e2e_wait_exit)"

@@ -1,7 +1,8 @@
 // The renderer on the terminal types people use, from their installed terminfo entries, in a
 // UTF-8 and a plain ASCII locale: the query screen and a lookup are written with nothing but the
-// entry's own strings (padding applied, never printed) and text, and a small terminal model fed
-// those bytes shows the screen cell for cell, frames in the entry's line-drawing bytes.
+// entry's own strings (delays never printed, pad characters only where the entry needs them) and
+// text, and a small terminal model fed those bytes shows the screen cell for cell, frames in the
+// entry's line-drawing bytes.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -257,30 +258,82 @@ protected:
     console::screen_state query_{}, lookup_{};
 };
 
-TEST_F(terminal_entries, CapabilitiesAreTheEntrysOwnWithPaddingApplied) {
+// The speeds a terminal's line is checked at: a pseudo-terminal's (38400) and slow lines.
+constexpr int line_speeds[] = {38400, 9600, 1200};
+
+// None of these entries needs a pad character at any speed: vt100 and vt220, the only ones with
+// delays in the strings drawn with, have xon, and no delay of theirs is marked mandatory.
+TEST_F(terminal_entries, CapabilitiesAreTheEntrysOwnWithoutPadCharacters) {
     for (const char* name : entries) {
-        SCOPED_TRACE(name);
         const std::map<std::string, std::string> entry = entry_strings(name);
         ASSERT_FALSE(entry.empty()) << "infocmp knows no " << name;
+        for (const int baud : line_speeds) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(baud));
+            terminal_caps caps;
+            std::string reason;
+            ASSERT_TRUE(console::load_terminfo_caps(name, baud, caps, reason)) << reason;
+            const auto own = [&](const char* cap) {
+                const auto it = entry.find(cap);
+                return it == entry.end() ? std::string() : without_padding(it->second);
+            };
+            const std::pair<const std::string*, const char*> strings[] = {
+                {&caps.reset, "sgr0"},        {&caps.clear, "clear"},
+                {&caps.bold, "bold"},         {&caps.blink, "blink"},
+                {&caps.reverse, "rev"},       {&caps.hide_cursor, "civis"},
+                {&caps.show_cursor, "cnorm"}, {&caps.acs_on, "smacs"},
+                {&caps.acs_off, "rmacs"},     {&caps.acs_enable, "enacs"},
+                {&caps.keypad_on, "smkx"},    {&caps.keypad_off, "rmkx"},
+                {&caps.alert, "bel"},
+            };
+            for (const auto& [got, cap] : strings) EXPECT_EQ(*got, own(cap)) << cap;
+            EXPECT_EQ(sorted_pairs(caps.acs_pairs), sorted_pairs(own("acsc")));
+            for (int row : {0, 9, 24}) {
+                const std::string cup = caps.cursor_to(row, 13);
+                EXPECT_EQ(cup.find("$<"), std::string::npos) << row;
+                EXPECT_EQ(cup.find('\0'), std::string::npos) << row;
+            }
+            console::renderer r(caps, charset::utf8);
+            std::string frames;
+            r.render(query_, 80, 25, frames);
+            r.render(lookup_, 80, 25, frames);
+            EXPECT_EQ(frames.find('\0'), std::string::npos) << "a pad character is sent";
+        }
+    }
+}
+
+// Entries of terminals that do need padding, from ncurses-term: each rule of the entry on a
+// string the screens are drawn with.
+TEST_F(terminal_entries, PadCharactersWhereTheEntryNeedsThem) {
+    struct pad_case {
+        const char* entry;
+        const char* rule;
+        int baud;
+        std::string clear;  // the clear string as sent
+    };
+    const pad_case cases[] = {
+        // No xon, pb#9601, clear=\E+$<50>.
+        {"wy325", "below pb: none", 9600, "\x1b+"},
+        {"wy325", "at or above pb: 50 ms of NULs", 19200, "\x1b+" + std::string(96, '\0')},
+        // No xon, no pb, pad=^?, clear=\EM$<2>.
+        {"dm3045", "its own pad character", 38400, "\x1bM" + std::string(8, '\x7f')},
+        {"dm3045", "its own pad character", 1200, "\x1bM" + std::string(1, '\x7f')},
+        // xon, clear=\E[H\E[J$<10/>: mandatory.
+        {"vt400", "mandatory with xon", 38400, "\x1b[H\x1b[J" + std::string(39, '\0')},
+        // xon, clear=\E[H\E[J$<50>: advisory.
+        {"vt102", "advisory with xon: none", 38400, "\x1b[H\x1b[J"},
+    };
+    for (const pad_case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " at " + std::to_string(c.baud) + ": " + c.rule);
         terminal_caps caps;
         std::string reason;
-        ASSERT_TRUE(console::load_terminfo_caps(name, caps, reason)) << reason;
-        const auto own = [&](const char* cap) {
-            const auto it = entry.find(cap);
-            return it == entry.end() ? std::string() : without_padding(it->second);
-        };
-        const std::pair<const std::string*, const char*> strings[] = {
-            {&caps.reset, "sgr0"},        {&caps.clear, "clear"},    {&caps.bold, "bold"},
-            {&caps.blink, "blink"},       {&caps.reverse, "rev"},    {&caps.hide_cursor, "civis"},
-            {&caps.show_cursor, "cnorm"}, {&caps.acs_on, "smacs"},   {&caps.acs_off, "rmacs"},
-            {&caps.acs_enable, "enacs"},  {&caps.keypad_on, "smkx"}, {&caps.keypad_off, "rmkx"},
-            {&caps.alert, "bel"},
-        };
-        for (const auto& [got, cap] : strings) EXPECT_EQ(*got, own(cap)) << cap;
-        EXPECT_EQ(sorted_pairs(caps.acs_pairs), sorted_pairs(own("acsc")));
-        for (int row : {0, 9, 24})
-            EXPECT_EQ(caps.cursor_to(row, 13).find("$<"), std::string::npos) << row;
+        ASSERT_TRUE(console::load_terminfo_caps(c.entry, c.baud, caps, reason)) << reason;
+        EXPECT_EQ(caps.clear, c.clear);
     }
+    // vt131: no xon, cup=\E[%i%p1%d;%p2%dH$<5/>: 5 ms at 9600 is 4.8 characters.
+    terminal_caps caps;
+    std::string reason;
+    ASSERT_TRUE(console::load_terminfo_caps("vt131", 9600, caps, reason)) << reason;
+    EXPECT_EQ(caps.cursor_to(9, 13), "\x1b[10;14H" + std::string(5, '\0'));
 }
 
 TEST_F(terminal_entries, ScreensAreDrawnWithTheEntrysStringsAndLineDrawing) {
@@ -289,7 +342,7 @@ TEST_F(terminal_entries, ScreensAreDrawnWithTheEntrysStringsAndLineDrawing) {
             SCOPED_TRACE(std::string(name) + (cs == charset::utf8 ? " in UTF-8" : " in ASCII"));
             terminal_caps caps;
             std::string reason;
-            ASSERT_TRUE(console::load_terminfo_caps(name, caps, reason)) << reason;
+            ASSERT_TRUE(console::load_terminfo_caps(name, 38400, caps, reason)) << reason;
             entry_terminal terminal(caps, cs);
             console::renderer r(caps, cs);
             std::string first, lookup;

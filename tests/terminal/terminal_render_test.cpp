@@ -1,10 +1,15 @@
 // The renderer against a readable fake terminal: frame diffs, colours, glyphs, the size notice
-// and the give-back sequence.
+// and the give-back sequence; and the padding of capability strings.
 #include "terminal_render.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "cp437.h"
+#include "padding.h"
 
 namespace {
 
@@ -254,7 +259,7 @@ TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
     put(d.s, 1, 25, "x", 0x07);
     put(d.s, 80, 1, "y", 0x07);
     const std::string notice = d.frame(60, 20);
-    EXPECT_NE(notice.find("needs an 80x25 terminal;"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("needs a terminal of at least 80x25;"), std::string::npos) << notice;
     EXPECT_NE(notice.find("60x20."), std::string::npos) << notice;
     EXPECT_TRUE(d.r.showing_notice());
     EXPECT_EQ(d.frame(60, 20), "");
@@ -265,6 +270,74 @@ TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
     EXPECT_FALSE(d.r.showing_notice());
     EXPECT_EQ(back.substr(0, 22), "<hide><0><clear><0,0><");
     EXPECT_NE(back.find('y'), std::string::npos);
+}
+
+// The text of a frame without its strings (<...>), its lines joined by blanks.
+std::string frame_text(const std::string& out) {
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '<') {
+            text += out[i];
+            continue;
+        }
+        i = out.find('>', i);
+        if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    return text;
+}
+
+// The notice asks for what the screen uses now: 80x24 where row 25 is blank, which an 80x24
+// terminal shows whole, and 80x25 only once row 25 is used.
+TEST(renderer, NoticeNamesTheSizeInUse) {
+    struct size_case {
+        int last_row;  // the lowest row that holds something
+        int cols, rows;
+        const char* need;  // what the notice asks for, or nullptr for the screen itself
+    };
+    const size_case cases[] = {
+        {24, 80, 23, "80x24"}, {24, 80, 24, nullptr}, {25, 80, 24, "80x25"},
+        {24, 79, 30, "80x24"}, {11, 60, 11, "80x11"}, {11, 80, 11, nullptr},
+    };
+    for (const size_case& c : cases) {
+        const std::string size = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+        renderer r(fake_caps(), charset::utf8);
+        screen_state s = blank_screen();
+        put(s, 80, c.last_row, "x", 0x07);
+        std::string out;
+        r.render(s, c.cols, c.rows, out);
+        EXPECT_EQ(r.showing_notice(), c.need != nullptr) << size;
+        if (c.need) {
+            EXPECT_EQ(frame_text(out), std::string("This program needs a terminal of at least ") +
+                                           c.need + "; this one is " + size +
+                                           ". Please enlarge it.")
+                << out;
+        }
+    }
+}
+
+// Ctrl-L: the whole terminal drawn anew from the model, the same as a first frame, and the
+// notice, which is otherwise drawn only once, too.
+TEST(renderer, InvalidateDrawsTheScreenOrTheNoticeAnew) {
+    drawn d;
+    put(d.s, 1, 10, "Device #: 12", 0x1E);
+    put(d.s, 80, 11, "x", 0x1E);
+    d.s.curx = 14;
+    d.s.cury = 10;
+    d.frame();
+    EXPECT_EQ(d.frame(), "");
+    d.r.invalidate();
+    const std::string repaint = d.frame();
+    renderer fresh(fake_caps(), charset::utf8);
+    std::string first;
+    fresh.render(d.s, 80, 25, first);
+    EXPECT_EQ(repaint, first);
+
+    const std::string notice = d.frame(60, 20);
+    ASSERT_NE(notice.find("Please"), std::string::npos) << notice;
+    EXPECT_EQ(d.frame(60, 20), "");
+    d.r.invalidate();
+    EXPECT_EQ(d.frame(60, 20), notice);
+    EXPECT_TRUE(d.r.showing_notice());
 }
 
 TEST(renderer, LastFrameShowsWhatFitsInsteadOfTheNotice) {
@@ -325,6 +398,53 @@ TEST(renderer, LeaveResetsAndPlacesTheCursorBelowTheDrawing) {
     d.s.cells[24][79] = {' ', 0x10};
     d.frame();
     EXPECT_EQ(d.r.leave(), "<0><24,0>\r\n<show>");
+}
+
+// Delays as terminfo means them: pad characters only where the terminal needs them, as many
+// as fill the delay at the line's speed (ten bits a character, rounded up).
+TEST(terminfo, PaddingIsSentOnlyWhereTheTerminalNeedsIt) {
+    struct padding_case {
+        const char* what;
+        std::string_view in;
+        console::padding_rules rules;
+        int affected;
+        std::string out;
+    };
+    const auto rules = [](bool xon, int pb, int baud, char pad = '\0', bool exists = true) {
+        console::padding_rules r;
+        r.xon = xon;
+        r.padding_baud = pb;
+        r.baud = baud;
+        r.pad = pad;
+        r.pad_exists = exists;
+        return r;
+    };
+    const std::string nul50(48, '\0');  // 50 ms at 9600: 48 characters
+    const padding_case cases[] = {
+        {"xon: none", "\x1b[H\x1b[J$<50>", rules(true, 0, 9600), 1, "\x1b[H\x1b[J"},
+        {"no xon, no pb: all", "\x1b[H\x1b[J$<50>", rules(false, 0, 9600), 1,
+         "\x1b[H\x1b[J" + nul50},
+        {"below pb: none", "\x1b+$<50>", rules(false, 9601, 9600), 1, "\x1b+"},
+        {"at pb: all", "\x1b+$<50>", rules(false, 9600, 9600), 1, "\x1b+" + nul50},
+        {"above pb", "\x1b+$<50>", rules(false, 9601, 19200), 1, "\x1b+" + std::string(96, '\0')},
+        {"the entry's pad", "\x1bM$<2>", rules(false, 0, 38400, '\x7f'), 1,
+         "\x1bM" + std::string(8, '\x7f')},
+        {"mandatory with xon", "\x1b[J$<10/>", rules(true, 0, 38400), 1,
+         "\x1b[J" + std::string(39, '\0')},
+        {"mandatory below pb", "\x1b[J$<10/>", rules(false, 19200, 1200), 1,
+         "\x1b[J" + std::string(2, '\0')},
+        {"per line", "\f$<10*/>", rules(false, 0, 9600), 24, "\f" + std::string(231, '\0')},
+        {"per line, * after /", "\f$<10/*>", rules(false, 0, 9600), 2,
+         "\f" + std::string(20, '\0')},
+        {"a tenth", "a$<1.5>b", rules(false, 0, 9600), 1, "a" + std::string(2, '\0') + "b"},
+        {"no pad character", "\x1b[J$<10/>", rules(false, 0, 9600, '\0', false), 1, "\x1b[J"},
+        {"speed unknown", "\x1b[J$<10>", rules(false, 0, 0), 1, "\x1b[J"},
+        {"two delays", "$<1>x$<1>", rules(false, 0, 19200), 1,
+         std::string(2, '\0') + "x" + std::string(2, '\0')},
+        {"not delays", "$<x>$5$<5$<.5>$<", rules(false, 0, 9600), 1, "$<x>$5$<5$<.5>$<"},
+    };
+    for (const padding_case& c : cases)
+        EXPECT_EQ(console::apply_padding(c.in, c.rules, c.affected), c.out) << c.what;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The terminfo entries as loaded: the ready strings, what the keys send, the renderer on them,
-// and the terminal types that are refused.
+// and the terminal types that are refused, with the way out named.
 #include "terminfo.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_decoder.h"
@@ -32,7 +33,7 @@ screen_state blank_screen() {
 TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
     terminal_caps caps;
     std::string reason;
-    ASSERT_TRUE(console::load_terminfo_caps("xterm-256color", caps, reason)) << reason;
+    ASSERT_TRUE(console::load_terminfo_caps("xterm-256color", 38400, caps, reason)) << reason;
     EXPECT_EQ(caps.colours, 256);
     EXPECT_EQ(caps.cursor_to(4, 9), "\x1b[5;10H");
     EXPECT_EQ(caps.foreground(11), "\x1b[93m");
@@ -52,7 +53,7 @@ TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
 TEST(terminfo, KeysAreLookedUpInTheEntryLoaded) {
     terminal_caps caps;
     std::string reason;
-    ASSERT_TRUE(console::load_terminfo_caps("linux", caps, reason)) << reason;
+    ASSERT_TRUE(console::load_terminfo_caps("linux", 38400, caps, reason)) << reason;
     ASSERT_NE(caps.key_string, nullptr);
     EXPECT_STREQ(caps.key_string("kf1"), "\x1b[[A");
     EXPECT_STREQ(caps.key_string("kcuu1"), "\x1b[A");
@@ -63,13 +64,38 @@ TEST(terminfo, KeysAreLookedUpInTheEntryLoaded) {
     EXPECT_EQ(sequences.front().result.scan, console::scan::up);
 }
 
-TEST(terminfo, UnknownTerminalIsRefusedWithItsName) {
+TEST(terminfo, UnknownTerminalIsRefusedWithItsNameAndAWayOut) {
     terminal_caps caps;
     std::string reason;
-    EXPECT_FALSE(console::load_terminfo_caps("no-such-terminal-type", caps, reason));
-    EXPECT_EQ(reason, "terminal type 'no-such-terminal-type' is not known");
-    EXPECT_FALSE(console::load_terminfo_caps("dumb", caps, reason));
+    EXPECT_FALSE(console::load_terminfo_caps("no-such-terminal-type", 38400, caps, reason));
+    EXPECT_EQ(reason,
+              "terminal type 'no-such-terminal-type' is not known\n"
+              "install its terminfo entry (Debian's ncurses-term has many) or run with "
+              "TERM=xterm-256color");
+    EXPECT_FALSE(console::load_terminfo_caps("xterm-kitty-no-such", 38400, caps, reason));
+    EXPECT_EQ(reason.substr(reason.find('\n') + 1),
+              "install its terminfo entry (Debian package kitty-terminfo) or run with "
+              "TERM=xterm-256color");
+    EXPECT_FALSE(console::load_terminfo_caps("dumb", 38400, caps, reason));
     EXPECT_EQ(reason, "terminal type 'dumb' cannot address the cursor");
+}
+
+// Where the entry of a terminal type is to be had: the package of its family where Debian has
+// one apart from ncurses-term.
+TEST(terminfo, UnknownTypeHintNamesThePackageOfItsFamily) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"xterm-kitty", "Debian package kitty-terminfo"},
+        {"foot", "Debian package foot-terminfo"},
+        {"foot-direct", "Debian package foot-terminfo"},
+        {"xterm-ghostty", "Debian's ncurses-term has many"},
+        {"wezterm", "Debian's ncurses-term has many"},
+        {"kitty", "Debian's ncurses-term has many"},  // ncurses-term's own
+        {"", "Debian's ncurses-term has many"},
+    };
+    for (const auto& [term, where] : cases)
+        EXPECT_EQ(console::unknown_type_hint(term), std::string("install its terminfo entry (") +
+                                                        where + ") or run with TERM=xterm-256color")
+            << term;
 }
 
 }  // namespace

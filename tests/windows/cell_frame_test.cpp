@@ -149,16 +149,17 @@ TEST(cell_frame, TooSmallShowsTheNoticeOnceAndThenTheSameScreenWhole) {
 
     EXPECT_TRUE(f.render(s, 60, 20));
     EXPECT_TRUE(f.showing_notice());
-    EXPECT_EQ(spans_of(f), (span_list{{{0, 0, 54}, {1, 0, 24}}}));
-    EXPECT_EQ(frame_text(f, 0, 56), "This program needs an 80x25 console window; this one is ");
-    EXPECT_EQ(frame_text(f, 1, 25), "60x20. Please enlarge it.");
+    // What the screen uses now: row 25 is blank.
+    EXPECT_EQ(spans_of(f), (span_list{{{0, 0, 58}, {1, 0, 31}}}));
+    EXPECT_EQ(frame_text(f, 0, 60), "This program needs a console window of at least 80x24; this ");
+    EXPECT_EQ(frame_text(f, 1, 32), "one is 60x20. Please enlarge it.");
     EXPECT_EQ(f.row(0)[0].attr, console::startup_attribute);
     EXPECT_EQ(f.drawn_rows(), 2);
 
     EXPECT_FALSE(f.render(s, 60, 20));  // unchanged: not written again
     EXPECT_EQ(f.span_count(), 0);
     EXPECT_TRUE(f.render(s, 20, 20));  // another size: another notice
-    EXPECT_EQ(frame_text(f, 0, 20), "This program needs  ");
+    EXPECT_EQ(frame_text(f, 0, 20), "This program needs a");
 
     EXPECT_TRUE(f.render(s, 80, 25));
     EXPECT_FALSE(f.showing_notice());
