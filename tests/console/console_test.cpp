@@ -331,6 +331,24 @@ TEST_F(console_test, GetchGivesCharacterBytesAndCursorKeysAsZeroThenScanCode) {
     EXPECT_THROW(getch(), console::script_exhausted);
 }
 
+// A scan code still owed belongs to the backend it was read from, chosen then: a new choice,
+// of another backend or of the same one anew, starts with its own keys.
+TEST_F(console_test, AScanCodeOwedIsNotDeliveredAfterAnotherChoiceOfBackend) {
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the same backend chosen anew" : "another backend");
+        keys(std::string(keys::f2) + "y");
+        console::scripted_backend other("x");
+        EXPECT_EQ(getch(), 0);
+        console::use_backend(same ? &backend : &other);
+        EXPECT_EQ(getch(), same ? 'y' : 'x');
+        console::use_backend(&backend);
+    }
+    keys(std::string(keys::f3));
+    EXPECT_EQ(getch(), 0);
+    console::reset_screen();  // the screen's reset leaves the keys alone
+    EXPECT_EQ(getch(), 0x3D);
+}
+
 TEST_F(console_test, GetchShowsTheScreenBeforeItWaits) {
     keys(std::string("x") + std::string(keys::f1));
     getch();
