@@ -1,10 +1,12 @@
-// The speed and memory benchmark: the real lookup and search on large generated catalogues, each
-// against the floor (reading the file once) and against grep and ripgrep in the same run, and the
-// peak memory of the real program.
+// The speed and memory benchmark: the real lookup and search on large generated catalogues of
+// several shapes, each against the floor (reading the file once) and against grep and ripgrep in
+// the same run, in two states of the page cache, and the peak memory of the real program.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,14 +37,45 @@ using clock_type = std::chrono::steady_clock;
 constexpr const char* separator = record_format::separator_pattern;
 
 struct settings {
-    std::vector<long> records;  // one catalogue of each size, in this order
+    std::vector<long> records;        // the sizes: the first shape's catalogue of that many records
+    std::vector<std::string> shapes;  // the shapes measured, in this order (empty: every one)
     std::uint64_t seed = 1;
     int runs = 7;
     std::string dir = "bench-data";
     std::string binary;     // the device_index program, for its peak memory
     std::string sample;     // the sample catalogue to compare its memory with
     std::size_t lanes = 0;  // the widest vector lanes the scans may use (0: what the processor has)
+    bool keep = false;      // keep the catalogues written (else each is deleted once measured)
 };
+
+// A shape of catalogue: how it differs from the first catalogues the generator wrote.
+struct shape {
+    const char* name;
+    const char* what;
+    void (*set)(catalogue_generator::options&);
+};
+
+const shape shapes[] = {
+    {"present", "the first benchmark catalogue: numbers 1,000-30,000, CR LF",
+     [](catalogue_generator::options&) {}},
+    {"to-65535", "numbers 1,000-65,535 (above 32,767 negative in 16 bits)",
+     [](catalogue_generator::options& o) { o.high_number = 65535; }},
+    {"above-65535", "every number with 65,536 times 1 to 8 digits added (5 to 13 digits)",
+     [](catalogue_generator::options& o) { o.wrapped_every = 1; }},
+    {"lead", "one header in two with blanks, a tab or a sign before its digits",
+     [](catalogue_generator::options& o) { o.lead_every = 2; }},
+    {"remark", "one header in two with a remark after its number",
+     [](catalogue_generator::options& o) { o.remark_every = 2; }},
+    {"lf", "lines ending in LF alone", [](catalogue_generator::options& o) { o.crlf = false; }},
+    {"short", "records of 3 to 15 lines",
+     [](catalogue_generator::options& o) { o.short_records = true; }},
+    {"long-lines", "every description line 100 to 259 bytes long",
+     [](catalogue_generator::options& o) { o.long_lines = true; }},
+};
+
+// The two states of the page cache measured, and what the run does to reach each.
+constexpr const char* written_state = "written in 4 KiB pieces";
+constexpr const char* read_state = "as read from disk";
 
 double milliseconds_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -154,21 +187,62 @@ int run_peer(const peer_command& peer, const std::string& path) {
     return WEXITSTATUS(status);
 }
 
-std::string make_or_reuse_catalogue(const settings& s, long records) {
-    const std::string folder =
-        s.dir + "/catalogue-" + std::to_string(records) + "-" + std::to_string(s.seed);
-    std::string path = folder + "/DEVICE.DOC";
-    std::filesystem::create_directories(folder);
-    if (std::filesystem::exists(path) && std::filesystem::exists(path + ".complete")) return path;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) fail("cannot write " + path);
-    catalogue_generator::options opt;
-    opt.records = records;
-    opt.seed = s.seed;
-    const long long written = catalogue_generator::write_catalogue(opt, file);
-    if (std::fclose(file) != 0 || written < 0) fail("writing " + path + " failed");
-    std::fclose(std::fopen((path + ".complete").c_str(), "wb"));
-    return path;
+// Writes the catalogue anew with write(2) calls of 4 KiB, as a program writing through stdio's
+// buffer does, and waits until it is on the disk, its pages left in the cache as the writes left
+// them: "written in 4 KiB pieces". Returns its size.
+long long write_in_pieces(const std::string& path, const catalogue_generator::options& opt) {
+    constexpr std::size_t piece = 4096;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail("cannot write " + path);
+    std::string pending;
+    long long total = 0;
+    const auto put = [&](std::string_view bytes, bool last) {
+        pending.append(bytes);
+        std::size_t at = 0;
+        while (pending.size() - at >= piece || (last && at < pending.size())) {
+            const std::size_t n = std::min(piece, pending.size() - at);
+            if (write(fd, pending.data() + at, n) != static_cast<ssize_t>(n)) return false;
+            total += static_cast<long long>(n);
+            at += n;
+        }
+        pending.erase(0, at);
+        return true;
+    };
+    const bool written = catalogue_generator::generate_in_chunks(
+        opt, [&](std::string_view chunk) { return put(chunk, false); });
+    if (!written || !put({}, true) || fdatasync(fd) != 0 || close(fd) != 0)
+        fail("writing " + path + " failed");
+    return total;
+}
+
+// The share of the file's pages in the page cache, in percent.
+double resident_percent(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    if (fd < 0 || fstat(fd, &st) != 0) fail("cannot open " + path);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const long page = sysconf(_SC_PAGESIZE);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) fail("cannot map " + path);
+    std::vector<unsigned char> in((size + page - 1) / page);
+    if (mincore(map, size, in.data()) != 0) fail("mincore failed on " + path);
+    munmap(map, size);
+    const auto resident =
+        std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; });
+    return in.empty() ? 100.0 : 100.0 * static_cast<double>(resident) / in.size();
+}
+
+// Drops the file's pages from the page cache and reads it back whole: "as read from disk". Returns
+// the share of its pages the drop left in the cache.
+double drop_and_read_back(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open " + path);
+    if (posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) fail("cannot drop " + path);
+    close(fd);
+    const double left = resident_percent(path);
+    read_file(path);
+    return left;
 }
 
 // One query: the program's own work and the peers that find the same, with the exit status each
@@ -307,18 +381,75 @@ void print_table(const std::vector<query>& queries, const std::vector<query_timi
     if (!with_ripgrep) std::printf("  ripgrep (rg) is not installed: its peers are skipped\n");
 }
 
-// Generates (or finds) the catalogue of that many records and measures every query on it.
-std::string bench_catalogue(const settings& s, long records, bool with_ripgrep) {
-    std::string path = make_or_reuse_catalogue(s, records);
+// One line of the summary: a catalogue in one state of the page cache.
+struct summary_row {
+    std::string shape;
+    double megabytes;
+    const char* state;
+    double floor_ms;
+    double lookup_floor, lookup_peer, search_floor, search_peer;  // the worse of each pair
+    long peak_kib = -1;                                           // over the sample's; -1 unknown
+};
+
+// The summary of one table: each kind of work's worst ratio to the floor and to the best peer.
+summary_row summarise(const std::vector<query>& queries, const std::vector<query_timings>& times,
+                      const timings& floor) {
+    summary_row row{};
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        double best_peer = 1e300;
+        for (const timings& p : times[q].peers) best_peer = std::min(best_peer, p.best());
+        const bool lookup = queries[q].work.rfind("lookup", 0) == 0;
+        double& to_floor = lookup ? row.lookup_floor : row.search_floor;
+        double& to_peer = lookup ? row.lookup_peer : row.search_peer;
+        to_floor = std::max(to_floor, times[q].work.best() / floor.best());
+        to_peer = std::max(to_peer, times[q].work.best() / best_peer);
+    }
+    row.floor_ms = floor.best();
+    return row;
+}
+
+// Measures every query in the state the cache is in and prints the table.
+summary_row measure_state(const settings& s, const std::string& path, const std::string& title,
+                          const char* state, const std::vector<query>& queries, bool with_ripgrep) {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    const std::vector<query> queries = queries_for(path, with_ripgrep);
-    read_file(path);  // warms the page cache
-    check_answers(path, queries);
-    std::printf("\ncatalogue %s: %ld records, %.1f MB; %d rounds by turns, page cache warm\n",
-                path.c_str(), records + 1, megabytes, s.runs);
+    std::printf(
+        "\n%s, %.1f MB; page cache: %s (%.0f%% of its pages resident); %d rounds by turns\n",
+        title.c_str(), megabytes, state, resident_percent(path), s.runs);
     std::vector<query_timings> times;
     const timings floor = measure(s.runs, path, queries, times);
     print_table(queries, times, floor, megabytes, with_ripgrep);
+    summary_row row = summarise(queries, times, floor);
+    row.megabytes = megabytes;
+    row.state = state;
+    return row;
+}
+
+// Writes the catalogue of that shape and size and measures every query on it, in both states of
+// the page cache; least_bytes 0 sizes it by records, else by bytes. Returns its path.
+std::string bench_catalogue(const settings& s, const shape& sh, long records, long long least_bytes,
+                            bool with_ripgrep, std::vector<summary_row>& summary) {
+    const std::string folder =
+        s.dir + "/" + sh.name + "-" + std::to_string(records) + "-" + std::to_string(s.seed);
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/DEVICE.DOC";
+    catalogue_generator::options opt;
+    opt.seed = s.seed;
+    opt.records = least_bytes > 0 ? records * 100 : records;
+    opt.least_bytes = least_bytes;
+    sh.set(opt);
+    write_in_pieces(path, opt);
+    const std::vector<query> queries = queries_for(path, with_ripgrep);
+    check_answers(path, queries);
+    const std::string title = std::string("catalogue ") + sh.name + " (" + sh.what + ")";
+    summary.push_back(measure_state(s, path, title, written_state, queries, with_ripgrep));
+    summary.back().shape = sh.name;
+    const double left = drop_and_read_back(path);
+    std::printf(
+        "\n(the file's pages dropped with posix_fadvise(POSIX_FADV_DONTNEED): %.0f%% left; "
+        "then read whole)\n",
+        left);
+    summary.push_back(measure_state(s, path, title, read_state, queries, with_ripgrep));
+    summary.back().shape = sh.name;
     return path;
 }
 
@@ -391,8 +522,14 @@ program_run run_program(const std::string& binary, const std::string& folder,
     return run;
 }
 
-void report_program(const settings& s, const std::vector<std::string>& catalogues) {
-    if (s.binary.empty()) return;
+// After the typed 9: "99" and Enter look up 999, N starts the next query, Enter on the empty
+// number asks for a text, the absent text is searched, and E leaves.
+std::string program_keys() {
+    return std::string("99\rN\r") + catalogue_generator::absent_text + "\rE";
+}
+
+// The program run on the sample catalogue, the base of every peak memory compared.
+program_run run_on_sample(const settings& s) {
     std::string sample_folder = s.dir + "/sample";
     std::filesystem::create_directories(sample_folder);
     if (!s.sample.empty()) {
@@ -408,26 +545,55 @@ void report_program(const settings& s, const std::vector<std::string>& catalogue
         std::fwrite(small.data(), 1, small.size(), file);
         std::fclose(file);
     }
-    // After the typed 9: "99" and Enter look up 999, N starts the next query, Enter on the empty
-    // number asks for a text, the absent text is searched, and E leaves.
-    const std::string keys = std::string("99\rN\r") + catalogue_generator::absent_text + "\rE";
-    const program_run small_run = run_program(s.binary, sample_folder, keys, {});
+    const program_run run = run_program(s.binary, sample_folder, program_keys(), {});
     std::printf(
         "\npeak resident memory of the program %s in an 80x25 pseudo-terminal\n"
         "(a lookup of the last record, then a search for a text that occurs nowhere):\n",
         std::filesystem::path(s.binary).filename().c_str());
-    std::printf("  sample catalogue %17s %8ld KiB\n", "", small_run.peak_kib);
-    for (const std::string& big : catalogues) {
-        const std::string big_folder = std::filesystem::path(big).parent_path().string();
-        const program_run big_run = run_program(s.binary, big_folder, keys, {"Device #999."});
-        std::printf("  catalogue of %7.1f MB %8ld KiB (%+ld KiB)\n",
-                    static_cast<double>(std::filesystem::file_size(big)) / 1e6, big_run.peak_kib,
-                    big_run.peak_kib - small_run.peak_kib);
-    }
+    std::printf("  sample catalogue %8ld KiB\n", run.peak_kib);
     std::printf(
         "terminal: first screen after %.1f ms (%ld bytes written); one typed character: %ld "
         "bytes\n",
-        small_run.first_screen_ms, small_run.first_screen_bytes, small_run.one_key_bytes);
+        run.first_screen_ms, run.first_screen_bytes, run.one_key_bytes);
+    return run;
+}
+
+// The program's peak memory on the catalogue at path, over the sample's.
+long peak_over_sample(const settings& s, const std::string& path, const program_run& sample) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const program_run run = run_program(s.binary, folder, program_keys(), {"Device #999."});
+    std::printf("\npeak resident memory of the program: %ld KiB (%+ld KiB over the sample's)\n",
+                run.peak_kib, run.peak_kib - sample.peak_kib);
+    return run.peak_kib - sample.peak_kib;
+}
+
+// Every catalogue in both states: the worst ratio of a lookup and of a search to the floor and to
+// the best peer, and the program's peak memory over the sample's.
+void print_summary(const std::vector<summary_row>& summary, bool with_ripgrep) {
+    std::printf(
+        "\nsummary (each ratio the worse of the two lookups or searches, best time over best time;"
+        "\n peer: the best of grep%s)\n",
+        with_ripgrep ? " and rg" : ", rg not installed");
+    std::printf("| %-11s | %8s | %-23s | %8s | %14s | %13s | %14s | %13s | %9s |\n", "shape", "MB",
+                "page cache", "floor ms", "lookup x floor", "lookup x peer", "search x floor",
+                "search x peer", "peak KiB");
+    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+    for (const summary_row& r : summary) {
+        char peak[24] = "-";
+        if (r.peak_kib >= 0) std::snprintf(peak, sizeof peak, "%+ld", r.peak_kib);
+        std::printf(
+            "| %-11s | %8.1f | %-23s | %8.1f | %13.2fx | %12.2fx | %13.2fx | %12.2fx | %9s |\n",
+            r.shape.c_str(), r.megabytes, r.state, r.floor_ms, r.lookup_floor, r.lookup_peer,
+            r.search_floor, r.search_peer, peak);
+    }
+}
+
+// The cores this process may run on (taskset narrows them).
+int cores_allowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    return CPU_COUNT(&set);
 }
 
 settings parse(int argc, char** argv) {
@@ -449,11 +615,19 @@ settings parse(int argc, char** argv) {
             s.sample = value;
         else if (key == "--lanes")
             s.lanes = std::strtoul(value, nullptr, 10);
+        else if (key == "--shape")
+            s.shapes.push_back(value);
+        else if (key == "--keep")
+            s.keep = std::strcmp(value, "0") != 0;
         else
             fail("unknown option " + key);
     }
     if (s.records.empty()) s.records.push_back(600000);
     if (s.runs < 1) fail("--runs takes a positive count");
+    for (const std::string& name : s.shapes)
+        if (std::none_of(std::begin(shapes), std::end(shapes),
+                         [&](const shape& sh) { return name == sh.name; }))
+            fail("no shape " + name);
     return s;
 }
 
@@ -466,9 +640,30 @@ int main(int argc, char** argv) {
         std::printf("scans in process limited to %zu-byte lanes\n", s.lanes);
     }
     const bool with_ripgrep = !installed("rg").empty();
-    std::vector<std::string> catalogues;
-    for (const long records : s.records)
-        catalogues.push_back(bench_catalogue(s, records, with_ripgrep));
-    report_program(s, catalogues);
+    std::printf("cores allowed: %d of %ld\n", cores_allowed(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "shapes (each at the sizes asked; the first by records, the others to its bytes):\n");
+    for (const shape& sh : shapes) std::printf("  %-11s %s\n", sh.name, sh.what);
+    program_run sample;
+    if (!s.binary.empty()) sample = run_on_sample(s);
+    std::vector<summary_row> summary;
+    for (const long records : s.records) {
+        long long least_bytes = 0;  // the first shape's size, once it is written
+        for (const shape& sh : shapes) {
+            if (!s.shapes.empty() &&
+                std::find(s.shapes.begin(), s.shapes.end(), sh.name) == s.shapes.end())
+                continue;
+            const std::string path =
+                bench_catalogue(s, sh, records, least_bytes, with_ripgrep, summary);
+            if (least_bytes == 0)
+                least_bytes = static_cast<long long>(std::filesystem::file_size(path));
+            if (!s.binary.empty()) {
+                const long peak = peak_over_sample(s, path, sample);
+                summary[summary.size() - 1].peak_kib = summary[summary.size() - 2].peak_kib = peak;
+            }
+            if (!s.keep) std::filesystem::remove(path);
+        }
+    }
+    print_summary(summary, with_ripgrep);
     return 0;
 }

@@ -18,6 +18,7 @@ struct random_source {
         return z ^ (z >> 31);
     }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    std::uint64_t below64(std::uint64_t n) { return next() % n; }
     bool one_in(int n) { return n > 0 && below(n) == 0; }
 };
 
@@ -64,7 +65,8 @@ std::string sentence(random_source& rng, int length) {
     return s;
 }
 
-int description_length(random_source& rng) {
+int description_length(random_source& rng, bool long_lines) {
+    if (long_lines) return 100 + rng.below(160);
     if (rng.one_in(30)) return 100 + rng.below(160);  // read in several pieces
     if (rng.one_in(10)) return 74 + rng.below(10);    // around the 78-character trim
     return 12 + rng.below(50);
@@ -89,11 +91,41 @@ std::string price(random_source& rng) {
     return "$" + std::to_string(rng.below(4000) + 1) + "." + std::to_string(10 + rng.below(90));
 }
 
-std::string header(random_source& rng, int number) {
+// What may stand before a header's digits, and after them; a lead ending in '-' is followed by
+// digits whose negative has the number's 16-bit value.
+constexpr std::array<std::string_view, 7> leads = {" ", "   ", "\t", "+", " +", "-", "\t-"};
+constexpr std::array<std::string_view, 7> remarks = {
+    " (discontinued)", " rev B", "/2", ", new", "a", "\tsee below", " 12"};
+
+// 65,536 times a number of 1 to 8 digits: added to a number, it leaves its low 16 bits alone.
+std::uint64_t wrap_multiple(random_source& rng) {
+    std::uint64_t low = 1;
+    for (int digits = 1 + rng.below(8); digits > 1; --digits) low *= 10;
+    return 65536 * (low + rng.below64(9 * low));
+}
+
+// The header of number (below 65,536) in one of the forms opt asks for; what the reading takes
+// from it is number's 16-bit value whatever the form.
+std::string header(random_source& rng, const options& opt, int number) {
     std::string h = "Device #";
-    if (rng.one_in(40)) h += ' ';
-    h += std::to_string(number);
-    if (rng.one_in(25)) h += " (discontinued)";
+    std::string_view lead;
+    if (opt.lead_every > 0) {
+        if (rng.one_in(opt.lead_every)) lead = leads[rng.below(leads.size())];
+    } else if (rng.one_in(40)) {
+        lead = " ";
+    }
+    std::uint64_t written = static_cast<std::uint64_t>(number);
+    if (opt.wrapped_every > 0 && rng.one_in(opt.wrapped_every)) written += wrap_multiple(rng);
+    h += lead;
+    if (!lead.empty() && lead.back() == '-')
+        written =
+            (written / 65536 + 1 + static_cast<std::uint64_t>(rng.below(1000))) * 65536 - written;
+    h += std::to_string(written);
+    if (opt.remark_every > 0) {
+        if (rng.one_in(opt.remark_every)) h += remarks[rng.below(remarks.size())];
+    } else if (rng.one_in(25)) {
+        h += " (discontinued)";
+    }
     return h;
 }
 
@@ -101,22 +133,31 @@ struct writer {
     const options& opt;
     random_source& rng;
     std::string& out;
-    // A line as stored: its text, maybe with a stray carriage return, then CR LF.
+    long long written = 0;  // bytes of every line so far
+    // A line as stored: its text, maybe with a stray carriage return, then CR LF or LF.
     void line(std::string text) {
         if (opt.stray_cr_every > 0 && !text.empty() && rng.one_in(opt.stray_cr_every))
             text.insert(text.begin() + rng.below(static_cast<int>(text.size())), '\r');
         out += text;
-        out += "\r\n";
+        out += opt.crlf ? "\r\n" : "\n";
+        written += static_cast<long long>(text.size()) + (opt.crlf ? 2 : 1);
     }
+    std::string description() { return sentence(rng, description_length(rng, opt.long_lines)); }
     void record(int number, const std::string& name, const std::string& last_description) {
-        line(header(rng, number));
+        // The marker's header is plain, for the peers that look for it as text.
+        const std::string h = header(rng, opt, number);
+        line(last_description.empty() ? h : "Device #" + std::to_string(number));
+        // A short record holds 3 to 15 lines in all: as many of the fixed lines as fit, then
+        // description lines, then its separator.
+        const bool cut = opt.short_records && last_description.empty();
+        const int lines = cut ? 1 + rng.below(13) : 1000;  // between header and separator
         line(name);
-        line(price(rng));
-        line(sentence(rng, description_length(rng)));
-        line(sentence(rng, 10 + rng.below(40)));  // the line that is never shown
+        if (lines > 1) line(price(rng));
+        if (lines > 2) line(description());
+        if (lines > 3) line(sentence(rng, 10 + rng.below(40)));  // the line that is never shown
         // The marker's own line must stay within the ten description lines that are searched.
-        const int count = last_description.empty() ? description_count(rng) : 2;
-        for (int i = 0; i < count; ++i) line(sentence(rng, description_length(rng)));
+        const int count = cut ? lines - 4 : last_description.empty() ? description_count(rng) : 2;
+        for (int i = 0; i < count; ++i) line(description());
         if (!last_description.empty()) line(last_description);
         line(separator(rng));
         if (rng.one_in(30)) line("");
@@ -137,6 +178,7 @@ bool generate(const options& opt, std::string& chunk, Flush flush) {
     w.line("");
     const int span = opt.high_number - opt.low_number + 1;
     for (long i = 0; i < opt.records; ++i) {
+        if (opt.least_bytes > 0 && w.written >= opt.least_bytes) break;
         w.record(opt.low_number + rng.below(span), w.name(), "");
         if (chunk.size() > (1 << 20) && !flush()) return false;
     }
@@ -149,6 +191,15 @@ bool generate(const options& opt, std::string& chunk, Flush flush) {
 
 void append_catalogue(const options& opt, std::string& out) {
     generate(opt, out, [] { return true; });
+}
+
+bool generate_in_chunks(const options& opt, const std::function<bool(std::string_view)>& take) {
+    std::string chunk;
+    return generate(opt, chunk, [&] {
+        const bool taken = take(chunk);
+        chunk.clear();
+        return taken;
+    });
 }
 
 long long write_catalogue(const options& opt, std::FILE* file) {

@@ -1,10 +1,13 @@
 // Realistic device catalogues for benchmarks and differential tests, deterministic from a seed:
-// CRLF lines, code page 437 letters, long lines, odd records and optional stray carriage returns.
+// CRLF or LF lines, code page 437 letters, long lines, odd records, header numbers written in many
+// forms and optional stray carriage returns.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace catalogue_generator {
 
@@ -18,6 +21,26 @@ struct options {
     int marker_number = 999;
     // About one line in this many gets a carriage return somewhere inside it (0: none).
     int stray_cr_every = 0;
+    // Lines end in CR LF, else in LF alone.
+    bool crlf = true;
+    // The header forms. Every number keeps its 16-bit value (low_number to high_number) whatever
+    // form it is written in. About one header in this many:
+    //   wrapped_every: has 65,536 times a number of 1 to 8 digits added (5 to 13 digits in all);
+    //   lead_every: has blanks, a tab or a sign before its digits (a minus sign before the digits
+    //     of 65,536 times a number less the value);
+    //   remark_every: has a remark after its number.
+    // 0 for each leaves the forms of the first catalogues: one header in 40 with a blank before
+    // the number, one in 25 with " (discontinued)" after it.
+    int wrapped_every = 0;
+    int lead_every = 0;
+    int remark_every = 0;
+    // Records of 3 to 15 lines (header, name, ..., separator), else of 6 lines and more.
+    bool short_records = false;
+    // Every description line 100 to 259 bytes long (read in several pieces).
+    bool long_lines = false;
+    // When above 0, records are written until the catalogue holds at least this many bytes
+    // (records then counts only as an upper bound).
+    long long least_bytes = 0;
 };
 
 // Texts the generator never writes except where stated, for queries with known answers.
@@ -27,8 +50,11 @@ inline constexpr int absent_number = 998;                      // carried by no 
 
 // Appends the whole catalogue to out: records in order, then the marker record last.
 void append_catalogue(const options& opt, std::string& out);
-// Writes the whole catalogue to file in chunks and returns the number of bytes written, or -1
-// when writing fails.
+// Writes the whole catalogue to file and returns the number of bytes written, or -1 when writing
+// fails.
 long long write_catalogue(const options& opt, std::FILE* file);
+// Hands the whole catalogue to take in order, in chunks of about a megabyte; stops and returns
+// false as soon as take does.
+bool generate_in_chunks(const options& opt, const std::function<bool(std::string_view)>& take);
 
 }  // namespace catalogue_generator
