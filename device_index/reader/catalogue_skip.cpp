@@ -24,10 +24,10 @@ using record_format::header_mark_length;
 // The longest one-piece line of the search's reads and of the lookup's scan, line feed included.
 constexpr std::ptrdiff_t longest_piece = record_format::line_read_size - 1;
 constexpr std::size_t longest_scan_piece = record_format::scan_read_size - 1;
-// A plain header's mark, its up to five digits and the byte after them lie in the scan's first
+// A usual header's mark, its up to seven digits and the byte after them lie in the scan's first
 // piece of the line, so that piece alone gives the number.
-static_assert(record_format::number_offset + 5 + 1 <= longest_scan_piece,
-              "a plain header's number is read from the line's first scan piece");
+static_assert(record_format::number_offset + 8 <= longest_scan_piece,
+              "a usual header's number is read from the line's first scan piece");
 // Both marks are found inside one line of the block: neither may hold a line end.
 constexpr bool within_a_line(const char* mark) {
     for (; *mark != '\0'; ++mark)
@@ -49,32 +49,70 @@ bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
 
-// The header mark at `at`, in unread text [from, to) that starts a line, begins a plain header
-// line of another number than number: at a line start, digits right after the mark, at most five
-// with a value below 32768 (so the 16-bit conversion cannot wrap), then a byte that is no digit,
-// all well before to. The scan reads such a line's first piece as a header of that number; every
-// other form goes to the reading. A carriage return among the digits, or after them but not
-// before a line feed, is a stop of the scan and ends the pass-over at the line. The digits are
-// looked at eight bytes at once.
-bool is_plain_header_of_another(const char* from, const char* at, const char* to, int16_t number) {
+bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The number of the scan piece that starts at `piece` and ends at piece_end (or after a line
+// feed before it), read in place as the reading reads it from the piece's ninth character:
+// blanks skipped, one sign, digits up to the first other byte, the low 16 bits kept. The piece's
+// carriage returns stand only before its line feed, where dropping them changes nothing: they
+// count as blanks, and the line feed, the piece's last byte, ends it. False when the reading
+// would look at `to` or beyond, which this text cannot tell.
+bool piece_number(const char* piece, const char* piece_end, const char* to, int16_t* number) {
+    const char* c = piece + record_format::number_offset;
+    const char* end = piece_end < to ? piece_end : to;
+    for (; c < end && is_white_space(*c) && *c != '\n'; ++c) {
+    }
+    bool negative = false;
+    if (c < end && (*c == '+' || *c == '-')) negative = *c++ == '-';
+    std::uint16_t value = 0;
+    for (; c < end && *c >= '0' && *c <= '9'; ++c)
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(*c - '0'));
+    if (c == end && end < piece_end) return false;  // the piece goes on past the text at hand
+    *number = static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(0u - value) : value);
+    return true;
+}
+
+// The usual header, the mark at a line start and one to seven digits right after it, read eight
+// bytes at once; false for any other form. A digit's byte holds its value after the XOR; any
+// other byte gets its top bit in `other`.
+bool plain_number(const char* at, const char* to, int16_t* number) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::ptrdiff_t looked_at = record_format::number_offset + 8;
-    if ((at != from && at[-1] != '\n') || to - at < looked_at) return false;
+    if (to - at < static_cast<std::ptrdiff_t>(record_format::number_offset + 8)) return false;
     std::uint64_t word;
     std::memcpy(&word, at + record_format::number_offset, 8);
-    // A digit's byte holds its value after the XOR; any other byte gets its top bit in `other`.
     const std::uint64_t x = word ^ (0x30 * ones);
     const std::uint64_t other = (((x & (0x7F * ones)) + (0x76 * ones)) | x) & (0x80 * ones);
     const int digits = other == 0 ? 8 : std::countr_zero(other) / 8;
-    if (digits == 0 || digits > 5) return false;
+    if (digits == 0 || digits == 8) return false;
     // The digits moved up behind zeros, then joined two, four and eight at a time.
     std::uint64_t v = x << (8 * (8 - digits));
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
          (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
         32;
-    const auto value = static_cast<std::uint32_t>(v);
-    return value <= 32767 && static_cast<int16_t>(value) != number;
+    *number = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return true;
+}
+
+// The header mark at `at`, in unread text [from, to) that starts a line, is no header of number
+// as the reading reads it: the scan piece holding it (pieces of 84 bytes from the line's start)
+// reads as another number, or the mark lies across two pieces and so in neither. Known from the
+// piece alone, whatever its form; false when the piece goes on past to, so the reading takes it.
+// Carriage returns other than just before a line feed are stops of the scan, and a line holding
+// one is never passed over, so the pieces are counted as they stand.
+bool is_no_header_of(const char* from, const char* at, const char* to, int16_t number) {
+    int16_t value = 0;
+    const bool at_line_start = at == from || at[-1] == '\n';
+    if (at_line_start && plain_number(at, to, &value)) return value != number;
+    const char* start = at_line_start ? at : line_start(from, at);
+    const auto offset = static_cast<std::size_t>(at - start);
+    const std::size_t piece = offset / longest_scan_piece;
+    if ((offset + header_mark_length - 1) / longest_scan_piece != piece) return true;
+    const char* piece_start = start + piece * longest_scan_piece;
+    return piece_number(piece_start, piece_start + longest_scan_piece, to, &value) &&
+           value != number;
 }
 
 // The line [start, lf] is read as one piece that is no header. The text before the limit of
@@ -147,7 +185,7 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_pla
             const char* place = ahead->places[ahead->next];
             if (place < unread.from) continue;  // in a line the reading has taken
             if (std::memcmp(place, header_mark, header_mark_length) != 0) continue;
-            if (is_plain_header_of_another(unread.from, place, unread.to, device_number)) continue;
+            if (is_no_header_of(unread.from, place, unread.to, device_number)) continue;
             catalogue_pass_to(fp, line_start(unread.from, place));
             return;
         }

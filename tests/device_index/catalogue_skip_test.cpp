@@ -3,6 +3,7 @@
 #include "catalogue_skip.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,26 +196,34 @@ std::string plain_headers_up_to(std::size_t size) {
     return bytes;
 }
 
-// The lookup of number through the passing-over stream gives what the plain reading gives, with
-// the scans at every width of lanes, and the plain reading finds the record or not as the case
-// says (so the case tests what it claims).
-void expect_lookup_as_plain_reading(const std::string& bytes, int number, bool found,
-                                    const std::string& what) {
-    work_dir::scoped_dir dir;
-    dir.write("DEVICE.DOC", bytes);
-    const auto expected = reference_catalogue::lookup(bytes, number);
-    EXPECT_EQ(expected.found, found) << what;
-    for (const std::size_t lanes : {64, 32, 16}) {
-        text_find_widest(lanes);
-        stream_source in("DEVICE.DOC", true);
-        EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
-            << what << ", " << lanes << " lanes";
+// The lookups of numbers through the passing-over stream give what the plain reading gives, with
+// the scans at every width of lanes; the catalogue is DEVICE.DOC of the current directory.
+void expect_lookups_as_plain_reading(const std::string& bytes, const std::vector<int>& numbers,
+                                     const std::string& what) {
+    for (const int number : numbers) {
+        const auto expected = reference_catalogue::lookup(bytes, number);
+        for (const std::size_t lanes : {64, 32, 16}) {
+            text_find_widest(lanes);
+            stream_source in("DEVICE.DOC", true);
+            EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
+                << what << ", number " << number << ", " << lanes << " lanes";
+        }
     }
     text_find_widest(64);
 }
 
-// A header line in each form the scan may meet, after headers it passes over in place: only the
-// plain form of another number may be passed over; every other goes to the plain reading.
+// The lookup of number as above, and the plain reading finds the record or not as the case says
+// (so the case tests what it claims).
+void expect_lookup_as_plain_reading(const std::string& bytes, int number, bool found,
+                                    const std::string& what) {
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    EXPECT_EQ(reference_catalogue::lookup(bytes, number).found, found) << what;
+    expect_lookups_as_plain_reading(bytes, {number}, what);
+}
+
+// A header line in each form the scan may meet, after headers it passes over in place: each is
+// read as the plain reading reads it, whether its number is read in place or by the reading.
 TEST(catalogue_skip, a_header_in_any_form_is_read_as_the_plain_reading_reads_it) {
     struct header_form {
         const char* what;
@@ -257,6 +266,25 @@ TEST(catalogue_skip, a_header_in_any_form_is_read_as_the_plain_reading_reads_it)
         {"a second mark across the first scan piece's end",
          "Device #13" + std::string(70, 'x') + "Device #12", 12, false},
         {"a NUL after the digits", std::string("Device #12\0x", 12), 12, true},
+        {"a NUL before the mark", std::string("x\0Device #12", 12), 12, false},
+        {"a blank and a minus sign that wrap to the number", "Device # -65524", 12, true},
+        {"a tab and a plus sign", "Device #\t+12", 12, true},
+        {"a vertical tab and a form feed", "Device #\v\f12", 12, true},
+        {"two signs", "Device #+-12", 12, false},
+        {"a sign and then a blank", "Device #- 12", 12, false},
+        {"blanks, then the line's end", "Device #   \r\n12", 12, false},
+        {"a remark after a wrapped number", "Device #65548 rev B", 12, true},
+        {"another number above 32767", "Device #40000", 12, false},
+        {"the number plus 32768", "Device #32780", 12, false},
+        {"22 digits that wrap to the number", "Device #6553600000000000000012", 12, true},
+        {"digits up to the scan piece's end", "Device #" + std::string(75, '0') + "12", 1, true},
+        {"blanks up to the scan piece's end", "Device #" + std::string(76, ' ') + "12", 12, false},
+        {"a signed mark at the second scan piece's start", std::string(84, '.') + "Device #-65524",
+         12, true},
+        {"a mark across the first scan piece's end", std::string(80, '.') + "Device #12", 12,
+         false},
+        {"the number read from the ninth character of the second piece",
+         std::string(84, '.') + "........12Device #", 12, true},
     };
     const std::string before = plain_headers_up_to(3000);
     for (const header_form& f : forms) {
@@ -294,6 +322,90 @@ TEST(catalogue_skip, a_header_across_a_block_edge_is_read_as_the_plain_reading_r
                 bytes, 12, l.found,
                 std::string(l.what) + ", " + std::to_string(back) + " bytes before the edge");
         }
+    }
+}
+
+// A header of another number in each form, then the header looked for: one pass-over goes past
+// the first, read where it stands, so the next read is the second.
+TEST(catalogue_skip, a_header_of_another_number_in_any_form_is_passed_over_in_place) {
+    const std::string forms[] = {
+        "Device #13",
+        "Device # 13",
+        "Device #\t\t13",
+        "Device #+13",
+        "Device # -13",
+        "Device #-65523",
+        "Device #65549",
+        "Device #131085",
+        "Device #6553600000000000000013",
+        "Device #0000000000013",
+        "Device #40000",
+        "Device #65535",
+        "Device #13 (discontinued)",
+        "Device #13/2",
+        "Device #13a",
+        "Device #",
+        "Device #x12",
+        "Device #" + std::string(76, ' ') + "12",
+        "Device #" + std::string(75, '0') + "12",
+        "xyDevice #12",
+        "........13Device #",
+        std::string(80, '.') + "Device #12",
+        std::string(84, '.') + "Device #-65523x",
+        "Device #13" + std::string(74, 'x') + "Device # 14",
+    };
+    work_dir::scoped_dir dir;
+    for (const std::string& form : forms) {
+        for (const char* end : {"\r\n", "\n"}) {
+            dir.write("DEVICE.DOC", std::string("catalogue") + end + form + end + "name" + end +
+                                        "Device #12" + end + "twelve" + end);
+            catalogue_stream fp;
+            ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+            char buffer[record_format::scan_read_size];
+            ASSERT_NE(catalogue_gets(buffer, sizeof buffer, &fp), nullptr);
+            header_places ahead;
+            skip_to_header_line(&fp, 12, &ahead);
+            ASSERT_NE(catalogue_gets(buffer, sizeof buffer, &fp), nullptr);
+            EXPECT_STREQ(buffer, "Device #12\n") << form;
+        }
+    }
+}
+
+// A header line of random form: filler before the mark (so that it stands at any offset, across
+// a scan piece's end too), blanks, a sign, any count of digits, a remark.
+std::string random_header(std::mt19937& rng) {
+    static const char* const blanks[] = {"", "", " ", "  ", "\t", "\v", " \f"};
+    static const char* const signs[] = {"", "", "+", "-"};
+    static const char* const remarks[] = {"", "", " (discontinued)", "/2", "a", " 7"};
+    std::string line;
+    if (rng() % 4 == 0) line += std::string(rng() % 180, rng() % 2 ? '.' : '7');
+    line += "Device #";
+    line += blanks[rng() % std::size(blanks)];
+    const std::string sign = signs[rng() % std::size(signs)];
+    line += sign;
+    // Mostly a small value, written plain or with 65,536 times a number added, or after a minus
+    // sign as 65,536 times a number less the value.
+    const unsigned long long value = 1 + rng() % 40;
+    const unsigned long long wrap = 65536ull * (1 + (rng() % 2 ? rng() % 100 : rng()));
+    std::string number = std::to_string(rng() % 3 == 0 ? value + wrap : value);
+    if (sign == "-" && rng() % 2 == 0) number = std::to_string(wrap - value);
+    if (rng() % 5 == 0) number = std::string(rng() % 90, '0') + number;
+    if (rng() % 8 == 0) number = std::to_string(rng()) + std::to_string(rng());
+    return line + number + remarks[rng() % std::size(remarks)];
+}
+
+TEST(catalogue_skip, headers_of_random_forms_are_read_as_the_plain_reading_reads_them) {
+    std::mt19937 rng(11);
+    work_dir::scoped_dir dir;
+    for (int round = 0; round < 30; ++round) {
+        std::string bytes;
+        const std::string end = round % 2 ? "\r\n" : "\n";
+        while (bytes.size() < 20000)
+            bytes += random_header(rng) + end + "name" + end + "price" + end + "first" + end +
+                     "unshown" + end + "\xC4\xC4\xC4" + end;
+        dir.write("DEVICE.DOC", bytes);
+        expect_lookups_as_plain_reading(bytes, {1, 7, 12, 25, 39, 40, 41, 999},
+                                        "round " + std::to_string(round));
     }
 }
 

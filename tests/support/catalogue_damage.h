@@ -15,8 +15,9 @@ void damage(std::string& file, std::uint64_t seed, int hits, const std::vector<s
 // Breaks each occurrence of text (matched without case) in file with a carriage return inside.
 void split_by_carriage_returns(std::string& file, const std::string& text);
 
-// A generated catalogue, damaged or not by its seed, with search texts and device numbers that
-// exercise it: words and pieces of its own lines, fixed texts, and the numbers it may carry.
+// A generated catalogue of one of the benchmark's shapes, damaged or not by its seed, with search
+// texts and device numbers that exercise it: words and pieces of its own lines, fixed texts, and
+// the numbers it may carry.
 struct catalogue_case {
     std::string bytes;
     std::vector<std::string> searches;  // upper-cased
