@@ -1,11 +1,12 @@
-// A header can only be read from a line that holds the header mark (and a plain header line of
-// another number is of no use to the lookup either), and a record can only match when its text
-// holds the search text in some case, so text without either is passed over by line.
+// A header can only be read from a line that holds the header mark (and a header of another
+// number is of no use to the lookup either), and a record can only match when its text holds the
+// search text in some case, so text without either is passed over by line.
 // A carriage return inside a line (not just before its line feed) stops the pass-over too, since
 // dropping it may join the halves of either, and so does a 0x1A, since the text ends there.
 // After a passed-over stretch the search must again be between records: that is certain just
-// after a one-piece separator line none of whose one-piece forerunners among a record's fixed
-// lines is a header.
+// after a separator line without the header mark whose piece with the separator follows at least
+// as many pieces without it as a record has fixed lines (or the start of the stretch): whatever
+// the reading was doing before them, that piece ends a record or comes between records.
 #include "catalogue_skip.h"
 
 #include <bit>
@@ -115,23 +116,28 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
            value != number;
 }
 
-// The line [start, lf] is read as one piece that is no header. The text before the limit of
-// the pass-over holds carriage returns only just before line feeds, and they are not read.
-bool is_plain_piece(const char* start, const char* lf) {
+// The pieces the search's reads make of the line [start, lf], whose only carriage return, if any,
+// stands just before lf and is not read.
+std::ptrdiff_t pieces_of(const char* start, const char* lf) {
     const std::ptrdiff_t dropped = lf > start && lf[-1] == '\r' ? 1 : 0;
-    return lf - start + 1 - dropped <= longest_piece && !holds_header(start, lf);
+    return (lf - start + 1 - dropped + longest_piece - 1) / longest_piece;
 }
 
-// The separator line [start, lf] and the lines before it that a record's fixed lines could be,
-// back to from, are plain pieces: the separator cannot be a fixed line, so the search is between
-// records after it.
-bool ends_a_record(const char* from, const char* start, const char* lf) {
-    if (!is_plain_piece(start, lf)) return false;
-    // The separator test stops at a zero byte: light lines behind one do not end the record.
+// The separator pattern at mark in the line [start, lf] ends a record or stands between records
+// as the search reads it: the line holds no header mark and no zero byte (the separator test
+// stops at one), the pattern lies within one of its pieces, and that piece follows at least
+// record_format::fixed_lines pieces without the mark, or all of them back to from.
+bool ends_a_record(const char* from, const char* start, const char* mark, const char* lf) {
+    if (holds_header(start, lf)) return false;
     if (std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr) return false;
-    for (int i = 0; i < record_format::fixed_lines && start > from; ++i) {
+    const std::ptrdiff_t piece = (mark - start) / longest_piece;
+    const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
+    if ((mark + last - start) / longest_piece != piece) return false;
+    std::ptrdiff_t before_it = piece;
+    while (before_it < record_format::fixed_lines && start > from) {
         const char* before = line_start(from, start - 1);
-        if (!is_plain_piece(before, start - 1)) return false;
+        if (holds_header(before, start - 1)) return false;
+        before_it += pieces_of(before, start - 1);
         start = before;
     }
     return true;
@@ -144,7 +150,7 @@ const char* between_records(const char* from, const char* limit) {
     while (const char* mark = separator_find_last(from, end)) {
         const char* start = line_start(from, mark);
         const void* lf = std::memchr(mark, '\n', static_cast<std::size_t>(limit - mark));
-        if (lf != nullptr && ends_a_record(from, start, static_cast<const char*>(lf)))
+        if (lf != nullptr && ends_a_record(from, start, mark, static_cast<const char*>(lf)))
             return static_cast<const char*>(lf) + 1;
         end = start;
     }

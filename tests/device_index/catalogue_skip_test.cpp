@@ -117,6 +117,22 @@ TEST(catalogue_skip, is_not_fooled_by_traps) {
          nullptr, 7},
         {"a hit joined by a carriage return",
          plain_records + record("Device #3", "the H\rIT", rule), "HIT", 0},
+        {"a rule read as the unshown line, after a name of 98 bytes and its CR LF",
+         plain_records + "Device #3\r\n" + std::string(98, 'n') + "\r\np\r\nf\r\n" + rule +
+             "the HIT\r\n" + rule,
+         "HIT", 0},
+        {"a rule read as the unshown line, after a name of 98 bytes and its LF",
+         plain_records + "Device #3\n" + std::string(98, 'n') + "\np\nf\n" + rule + "the HIT\r\n" +
+             rule,
+         "HIT", 0},
+        {"a rule read as the unshown line, after a name and price in one line of 197 bytes",
+         plain_records + "Device #3\r\n" + std::string(197, 'n') + "\r\nf\r\n" + rule +
+             "the HIT\r\n" + rule,
+         "HIT", 0},
+        {"a rule across a piece end of a long separator line",
+         plain_records + record("Device #3", "three",
+                                std::string(97, '-') + "\xC4\xC4\xC4\xC4\r\nthe HIT\r\n" + rule),
+         "HIT", 0},
         {"a hit cut by a piece end is no hit",
          plain_records + record("Device #3", "x", std::string(97, '-') + "HIT\r\n" + rule) +
              record("Device #4", "HIT", rule),
@@ -155,6 +171,30 @@ void read_first_record(catalogue_stream* fp) {
 std::string next_line(catalogue_stream* fp) {
     char buffer[100];
     return catalogue_gets(buffer, sizeof buffer, fp) != nullptr ? buffer : "<end>";
+}
+
+// Records whose lines run to several pieces each, none with the search text, then one with it:
+// one pass-over goes past them all but the last in the block.
+TEST(catalogue_skip, records_of_long_lines_are_passed_over) {
+    for (const char* end : {"\r\n", "\n"}) {
+        const std::string long_line(150, 'w');
+        std::string bytes;
+        for (int i = 1; i <= 200; ++i)
+            bytes += "Device #" + std::to_string(i) + end + long_line + end + "p" + end +
+                     long_line + end + long_line + end + long_line + end + long_line + end +
+                     std::string(120, '\xC4') + end;
+        bytes += std::string("Device #999") + end + "the HIT" + end + "p" + end + "f" + end;
+        work_dir::scoped_dir dir;
+        dir.write("DEVICE.DOC", bytes);
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        char buffer[record_format::line_read_size];
+        ASSERT_NE(catalogue_gets(buffer, sizeof buffer, &fp), nullptr);  // "Device #1"
+        read_first_record(&fp);
+        skip_backoff backoff;
+        skip_unmatched_records(&fp, "HIT", record_format::separator_pattern, &backoff);
+        EXPECT_STREQ(catalogue_gets(buffer, sizeof buffer, &fp), "Device #999\n");
+    }
 }
 
 TEST(catalogue_skip, a_try_that_moves_nothing_waits_a_record_before_the_next) {
