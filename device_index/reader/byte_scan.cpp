@@ -217,7 +217,8 @@ std::size_t vector_places(const char** at, const char* end, const char* to, cons
     return places_16(at, end, to, text, k, places, room, stop);
 }
 
-// Drops the carriage returns of 16 bytes at a time from *in to *out while 16 remain before stop:
+// Drops the carriage returns of 16 bytes at a time from *in to *out while 16 remain before stop
+// (*out is *in, or apart from it with room for as many bytes):
 // a stretch with at most one (the usual line end) is closed up by a shift without a branch; only
 // one with more goes byte by byte.
 void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
@@ -229,10 +230,8 @@ void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
         const __m128i bytes = lanes_16::load(i);
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
         if ((found & (found - 1)) != 0) {
-            for (int j = 0; j < 16; ++j) {
-                *o = i[j];
-                o += i[j] != '\r';
-            }
+            for (int j = 0; j < 16; ++j)
+                if (i[j] != '\r') *o++ = i[j];
             continue;
         }
         // The bytes after the gap move down one; with no carriage return the gap is past the end.
@@ -306,16 +305,13 @@ const char* separator_find_last(const char* from, const char* to) {
     return nullptr;
 }
 
-std::size_t drop_carriage_returns(char* text, std::size_t n) {
-    char* out = text;
-    const char* in = text;
-    const char* stop = text + n;
-    drop_carriage_returns_16(&out, &in, stop);
-    for (; in < stop; ++in) {
-        *out = *in;
-        out += *in != '\r';
-    }
-    return static_cast<std::size_t>(out - text);
+std::size_t copy_without_carriage_returns(char* out, const char* in, std::size_t n) {
+    char* o = out;
+    const char* stop = in + n;
+    drop_carriage_returns_16(&o, &in, stop);
+    for (; in < stop; ++in)
+        if (*in != '\r') *o++ = *in;
+    return static_cast<std::size_t>(o - out);
 }
 
 std::size_t text_places(const char** at, const char* to, const char* text, std::size_t k,

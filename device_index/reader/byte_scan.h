@@ -35,9 +35,10 @@ std::size_t text_places(const char** at, const char* to, const char* text, std::
 // The last place in [from, to) where the separator pattern stands whole before to, or nullptr.
 const char* separator_find_last(const char* from, const char* to);
 
-// Drops every carriage return of the n bytes at text, closing up the rest in place; returns how
-// many bytes remain.
-std::size_t drop_carriage_returns(char* text, std::size_t n);
+// Copies the n bytes at in to out without their carriage returns and returns how many it wrote.
+// out may be in itself (the bytes are then closed up in place) or room for n bytes apart from it.
+// Of the bytes after those kept only the first may be written, and none when none is kept.
+std::size_t copy_without_carriage_returns(char* out, const char* in, std::size_t n);
 
 // The widest lanes the finders may use, 64, 32 or 16 bytes, where the processor has them (the
 // widest is the default); the tests go through each.

@@ -1,6 +1,7 @@
-// The catalogue stream: whole blocks are read from the file; a line read is a memchr and a memcpy,
+// The catalogue stream: whole blocks are read from the file; a line read is a memchr and a copy,
 // and only the piece read is looked at for the 0x1A that ends the text and cleaned of carriage
-// returns. This is the one file that moves the read position.
+// returns as it is copied, the block left as read. This is the one file that moves the read
+// position.
 #include "catalogue.h"
 
 #include <cstring>
@@ -78,17 +79,15 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
     std::size_t got = 0;
     while (got < room) {
         if (fp->pos == fp->end && !refill(fp)) break;
-        char* text = fp->block + fp->pos;
+        const char* text = fp->block + fp->pos;
         std::size_t take = fp->end - fp->pos;
         if (take > room - got) take = room - got;
         take = before_end_mark(fp, take);
         if (take == 0) break;
         const char* lf = static_cast<const char*>(std::memchr(text, '\n', take));
         if (lf) take = lf - text + 1;
-        // Cleaned where it stands, being read now: the room counts bytes without carriage returns.
-        const std::size_t kept = drop_carriage_returns(text, take);
-        std::memcpy(buffer + got, text, kept);
-        got += kept;
+        // Cleaned as it is copied: the room counts bytes without carriage returns.
+        got += copy_without_carriage_returns(buffer + got, text, take);
         fp->pos += take;
         if (lf) break;
     }

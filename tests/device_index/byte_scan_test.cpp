@@ -127,4 +127,27 @@ TEST(text_places, agree_with_a_byte_by_byte_look) {
     text_find_widest(64);
 }
 
+// Copying without carriage returns, to a buffer apart and in place, against a byte-by-byte copy.
+TEST(copy_without_carriage_returns, agrees_with_a_byte_by_byte_copy) {
+    static const char alphabet[] = {'a', '\r', '\r', '\n', '\0', '\xC4'};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string s(rng() % 200, ' ');
+        for (char& c : s) c = alphabet[rng() % sizeof alphabet];
+        std::string expected;
+        for (const char c : s)
+            if (c != '\r') expected.push_back(c);
+        std::string apart(s.size() + 16, '#');
+        const std::size_t kept = copy_without_carriage_returns(apart.data(), s.data(), s.size());
+        ASSERT_EQ(apart.substr(0, kept), expected) << "round " << round;
+        // Only the byte just after those kept may be written, and none when none is kept.
+        const std::size_t untouched_from = kept == 0 ? 0 : kept + 1;
+        ASSERT_EQ(apart.substr(untouched_from), std::string(apart.size() - untouched_from, '#'))
+            << "round " << round;
+        std::string in_place = s;
+        ASSERT_EQ(copy_without_carriage_returns(in_place.data(), in_place.data(), s.size()), kept);
+        ASSERT_EQ(in_place.substr(0, kept), expected) << "round " << round;
+    }
+}
+
 }  // namespace
