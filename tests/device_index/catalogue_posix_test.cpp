@@ -1,12 +1,15 @@
 // The catalogue reader on what only POSIX file systems have: pipes and FIFOs, names that differ
-// only in case side by side, symbolic links and permissions.
+// only in case side by side, symbolic links and permissions, and files changed while they are
+// read.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,79 @@ TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
     EXPECT_EQ(first_catalogue_line_without_root(), "secret\n") << "readable by all, it is read";
     ASSERT_EQ(chmod("DEVICE.DOC", 0), 0);
     EXPECT_EQ(first_catalogue_line_without_root(), "<missing>");
+}
+
+// Numbered lines of about `bytes` bytes in all, from number first on, so that no piece of one
+// place in the file looks like a piece of another.
+std::string numbered_lines(std::size_t bytes, int first) {
+    std::string text;
+    char line[32];
+    for (int n = first; text.size() < bytes; ++n) {
+        std::snprintf(line, sizeof line, "line %08d\r\n", n);
+        text += line;
+    }
+    return text;
+}
+
+// Everything the stream gives after its first line, read in pieces as the readers read them.
+std::string rest_of(catalogue_stream* fp) {
+    std::string rest;
+    char buffer[100];
+    while (catalogue_gets(buffer, sizeof buffer, fp) != nullptr) rest += buffer;
+    return rest;
+}
+
+std::string without_carriage_returns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// A file changed after the first line of it is read (the stream holds its first block by then):
+// the rest reads as read(2) gives it, from the file as it is when the stream gets there.
+TEST(catalogue_stream, a_file_changed_while_it_is_read_reads_as_read_gives_it) {
+    constexpr std::size_t block = catalogue_stream::block_size;
+    const std::string file = numbered_lines(4 * block, 0);
+    const std::string more = numbered_lines(block, 900000);
+    struct change_case {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;  // the whole text the stream gives
+    };
+    const change_case cases[] = {
+        {"it shrinks, beyond the blocks read so far",
+         [] { ASSERT_EQ(truncate("DEVICE.DOC", 3 * block + 1000), 0); },
+         file.substr(0, 3 * block + 1000)},
+        {"it grows",
+         [&] {
+             std::FILE* f = std::fopen("DEVICE.DOC", "ab");
+             ASSERT_NE(f, nullptr);
+             std::fwrite(more.data(), 1, more.size(), f);
+             std::fclose(f);
+         },
+         file + more},
+        {"it is replaced by another file of the name",
+         [&] {
+             std::FILE* f = std::fopen("new.doc", "wb");
+             ASSERT_NE(f, nullptr);
+             std::fwrite(more.data(), 1, more.size(), f);
+             std::fclose(f);
+             ASSERT_EQ(std::rename("new.doc", "DEVICE.DOC"), 0);
+         },
+         file},
+    };
+    for (const change_case& c : cases) {
+        work_dir::scoped_dir dir;
+        dir.write("DEVICE.DOC", file);
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        char first[100];
+        ASSERT_NE(catalogue_gets(first, sizeof first, &fp), nullptr);
+        c.change();
+        const std::string expected = without_carriage_returns(c.expected);
+        const std::string got = first + rest_of(&fp);
+        EXPECT_EQ(got.size(), expected.size()) << c.what;
+        EXPECT_TRUE(got == expected) << c.what;
+    }
 }
 
 }  // namespace
