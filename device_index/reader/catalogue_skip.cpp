@@ -25,10 +25,6 @@ using record_format::header_mark_length;
 // The longest one-piece line of the search's reads and of the lookup's scan, line feed included.
 constexpr std::ptrdiff_t longest_piece = record_format::line_read_size - 1;
 constexpr std::size_t longest_scan_piece = record_format::scan_read_size - 1;
-// A usual header's mark, its up to seven digits and the byte after them lie in the scan's first
-// piece of the line, so that piece alone gives the number.
-static_assert(record_format::number_offset + 8 <= longest_scan_piece,
-              "a usual header's number is read from the line's first scan piece");
 // Both marks are found inside one line of the block: neither may hold a line end.
 constexpr bool within_a_line(const char* mark) {
     for (; *mark != '\0'; ++mark)
@@ -75,25 +71,55 @@ bool piece_number(const char* piece, const char* piece_end, const char* to, int1
     return true;
 }
 
-// The usual header, the mark at a line start and one to seven digits right after it, read eight
-// bytes at once; false for any other form. A digit's byte holds its value after the XOR; any
-// other byte gets its top bit in `other`.
-bool plain_number(const char* at, const char* to, int16_t* number) {
+// The digits at the start of eight bytes: their count (8 when all are digits) and, in *value,
+// the number they make. A digit's byte holds its value after the XOR; any other byte gets its top
+// bit in `other`; the digits are then moved up behind zeros and joined two, four and eight at a
+// time.
+int leading_digits(const char* at, std::uint64_t* value) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    if (to - at < static_cast<std::ptrdiff_t>(record_format::number_offset + 8)) return false;
     std::uint64_t word;
-    std::memcpy(&word, at + record_format::number_offset, 8);
+    std::memcpy(&word, at, 8);
     const std::uint64_t x = word ^ (0x30 * ones);
     const std::uint64_t other = (((x & (0x7F * ones)) + (0x76 * ones)) | x) & (0x80 * ones);
     const int digits = other == 0 ? 8 : std::countr_zero(other) / 8;
-    if (digits == 0 || digits == 8) return false;
-    // The digits moved up behind zeros, then joined two, four and eight at a time.
+    if (digits == 0) {
+        *value = 0;
+        return 0;
+    }
     std::uint64_t v = x << (8 * (8 - digits));
     v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-        32;
-    *number = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    *value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+              (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+             32;
+    return digits;
+}
+
+// The usual header forms, the mark at a line start, then up to three blanks or tabs, a sign or
+// none, and one to fifteen digits, read eight bytes at a time; false for any other form (more
+// white space, no digits, more digits), which the plain conversion takes.
+bool usual_number(const char* at, const char* to, int16_t* number) {
+    constexpr std::ptrdiff_t looked_at = record_format::number_offset + 3 + 1 + 16;
+    static_assert(looked_at <= static_cast<std::ptrdiff_t>(longest_scan_piece),
+                  "a usual header's number lies in the line's first scan piece");
+    if (to - at < looked_at) return false;
+    const char* c = at + record_format::number_offset;
+    for (int blanks = 0; blanks < 3 && (*c == ' ' || *c == '\t'); ++blanks) ++c;
+    const bool negative = *c == '-';
+    if (*c == '+' || *c == '-') ++c;
+    std::uint64_t value;
+    const int digits = leading_digits(c, &value);
+    if (digits == 0) return false;
+    if (digits == 8) {
+        std::uint64_t low;
+        const int more = leading_digits(c + 8, &low);
+        if (more == 8) return false;
+        std::uint64_t scale = 1;
+        for (int i = 0; i < more; ++i) scale *= 10;
+        value = value * scale + low;
+    }
+    // Unsigned arithmetic keeps the low 16 bits as the conversion does.
+    const auto low_bits = static_cast<std::uint16_t>(negative ? 0 - value : value);
+    *number = static_cast<std::int16_t>(low_bits);
     return true;
 }
 
@@ -106,7 +132,7 @@ bool plain_number(const char* at, const char* to, int16_t* number) {
 bool is_no_header_of(const char* from, const char* at, const char* to, int16_t number) {
     int16_t value = 0;
     const bool at_line_start = at == from || at[-1] == '\n';
-    if (at_line_start && plain_number(at, to, &value)) return value != number;
+    if (at_line_start && usual_number(at, to, &value)) return value != number;
     const char* start = at_line_start ? at : line_start(from, at);
     const auto offset = static_cast<std::size_t>(at - start);
     const std::size_t piece = offset / longest_scan_piece;
