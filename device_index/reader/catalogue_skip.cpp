@@ -103,12 +103,16 @@ bool usual_number(const char* at, const char* to, int16_t* number) {
                   "a usual header's number lies in the line's first scan piece");
     if (to - at < looked_at) return false;
     const char* c = at + record_format::number_offset;
-    for (int blanks = 0; blanks < 3 && (*c == ' ' || *c == '\t'); ++blanks) ++c;
-    const bool negative = *c == '-';
-    if (*c == '+' || *c == '-') ++c;
     std::uint64_t value;
-    const int digits = leading_digits(c, &value);
-    if (digits == 0) return false;
+    int digits = leading_digits(c, &value);
+    bool negative = false;
+    if (digits == 0) {  // digits right after the mark are the most usual form by far
+        for (int blanks = 0; blanks < 3 && (*c == ' ' || *c == '\t'); ++blanks) ++c;
+        negative = *c == '-';
+        if (*c == '+' || *c == '-') ++c;
+        digits = leading_digits(c, &value);
+        if (digits == 0) return false;
+    }
     if (digits == 8) {
         std::uint64_t low;
         const int more = leading_digits(c + 8, &low);
