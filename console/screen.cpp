@@ -7,21 +7,6 @@
 namespace console {
 namespace {
 
-// Blank cells in the start-up attribute, the window the whole screen, the cursor at (1, 1), and
-// the current attribute that of the cell under the cursor with the blink bit cleared.
-constexpr screen_state startup_screen() {
-    screen_state s{};
-    for (auto& row : s.cells)
-        for (auto& c : row) c = cell{' ', startup_attribute};
-    s.left = s.top = 1;
-    s.right = screen_cols;
-    s.bottom = screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = static_cast<unsigned char>(s.cells[0][0].attr & 0x7F);
-    s.normattr = s.attr;
-    return s;
-}
-
 // Constant-initialised, so the screen is in its start-up state before any code runs.
 constinit screen_state the_screen = startup_screen();
 

@@ -24,12 +24,27 @@ struct screen_state {
     unsigned char normattr;
 };
 
+// The screen as it starts: blank cells in the start-up attribute, the window the whole screen,
+// the cursor at (1, 1), and the current attribute that of the cell under the cursor with the
+// blink bit cleared.
+constexpr screen_state startup_screen() {
+    screen_state s{};
+    for (auto& row : s.cells)
+        for (auto& c : row) c = cell{' ', startup_attribute};
+    s.left = s.top = 1;
+    s.right = screen_cols;
+    s.bottom = screen_rows;
+    s.curx = s.cury = 1;
+    s.attr = static_cast<unsigned char>(s.cells[0][0].attr & 0x7F);
+    s.normattr = s.attr;
+    return s;
+}
+
 // The current screen, for backends and tests to read.
 const screen_state& screen();
 // The cell at (column, row), both 1-based.
 cell cell_at(int col, int row);
-// Puts the screen back in its start-up state: blank cells in the start-up attribute, the
-// window the whole screen, the cursor at (1, 1).
+// Puts the screen back in its start-up state (startup_screen).
 void reset_screen();
 
 // Draws c as its glyph in the cell under the cursor, in the current attribute, and moves on as

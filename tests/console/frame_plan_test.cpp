@@ -15,13 +15,7 @@ using step = console::frame_plan::step;
 
 // The start-up screen with one glyph at (col, row), 1-based, so that it needs that much room.
 console::screen_state screen_using(int col, int row) {
-    console::screen_state s{};
-    for (auto& r : s.cells)
-        for (auto& c : r) c = console::cell{' ', 0x07};
-    s.left = s.top = 1;
-    s.right = console::screen_cols;
-    s.bottom = console::screen_rows;
-    s.curx = s.cury = 1;
+    console::screen_state s = console::startup_screen();
     s.cells[row - 1][col - 1] = {'x', 0x07};
     return s;
 }

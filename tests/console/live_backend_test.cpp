@@ -61,13 +61,7 @@ private:
 };
 
 console::screen_state wide_screen() {
-    console::screen_state s{};
-    for (auto& r : s.cells)
-        for (auto& c : r) c = console::cell{' ', 0x07};
-    s.left = s.top = 1;
-    s.right = console::screen_cols;
-    s.bottom = console::screen_rows;
-    s.curx = s.cury = 1;
+    console::screen_state s = console::startup_screen();
     s.cells[0][79] = {'x', 0x07};  // needs all 80 columns
     return s;
 }

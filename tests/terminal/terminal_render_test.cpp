@@ -41,18 +41,6 @@ terminal_caps fake_caps(int colours = 16) {
     return c;
 }
 
-screen_state blank_screen() {
-    screen_state s{};
-    for (auto& row : s.cells)
-        for (auto& c : row) c = console::cell{' ', 0x07};
-    s.left = s.top = 1;
-    s.right = console::screen_cols;
-    s.bottom = console::screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = 0x07;
-    return s;
-}
-
 void put(screen_state& s, int col, int row, std::string_view bytes, unsigned char attr) {
     for (char b : bytes) s.cells[row - 1][col++ - 1] = {static_cast<unsigned char>(b), attr};
 }
@@ -69,13 +57,13 @@ struct drawn {
         r.render(s, cols, rows, out);
         return out;
     }
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     renderer r;
 };
 
 TEST(renderer, FirstFrameClearsAndDrawsEveryCell) {
     renderer r(fake_caps(), charset::utf8);
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     std::string out;
     r.render(s, 80, 25, out);
     EXPECT_EQ(out.substr(0, 35), "<hide><0><clear><0,0><f7><b0>      ");
@@ -246,7 +234,7 @@ TEST(renderer, ACharacterTypedAtTheCursorIsSentAlone) {
 
 TEST(renderer, ShortTerminalShowsTheScreenWhenTheLastRowIsBlank) {
     renderer r(fake_caps(), charset::utf8);
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     put(s, 1, 24, "x", 0x07);
     std::string out;
     r.render(s, 80, 24, out);
@@ -301,7 +289,7 @@ TEST(renderer, NoticeNamesTheSizeInUse) {
     for (const size_case& c : cases) {
         const std::string size = std::to_string(c.cols) + "x" + std::to_string(c.rows);
         renderer r(fake_caps(), charset::utf8);
-        screen_state s = blank_screen();
+        screen_state s = console::startup_screen();
         put(s, 80, c.last_row, "x", 0x07);
         std::string out;
         r.render(s, c.cols, c.rows, out);
@@ -372,7 +360,7 @@ TEST(renderer, NoticeIsWrappedToANarrowTerminal) {
 
 TEST(renderer, LargerTerminalGetsTheScreenInItsCorner) {
     renderer r(fake_caps(), charset::utf8);
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     std::string out;
     r.render(s, 132, 50, out);
     EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25);
@@ -384,7 +372,7 @@ TEST(renderer, CornerIsSkippedWhereWritingItWouldScroll) {
     caps.auto_margin = true;
     caps.late_wrap = false;
     renderer r(std::move(caps), charset::utf8);
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     std::string out;
     r.render(s, 80, 25, out);
     EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25 - 1);

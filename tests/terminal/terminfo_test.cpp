@@ -18,18 +18,6 @@ using console::renderer;
 using console::screen_state;
 using console::terminal_caps;
 
-screen_state blank_screen() {
-    screen_state s{};
-    for (auto& row : s.cells)
-        for (auto& c : row) c = console::cell{' ', 0x07};
-    s.left = s.top = 1;
-    s.right = console::screen_cols;
-    s.bottom = console::screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = 0x07;
-    return s;
-}
-
 TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
     terminal_caps caps;
     std::string reason;
@@ -40,7 +28,7 @@ TEST(terminfo, XtermEntryGivesTheExpectedStrings) {
     EXPECT_EQ(caps.background(4), "\x1b[44m");
     EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
     renderer r(caps, charset::utf8);
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     std::string out;
     r.render(s, 80, 25, out);
     out.clear();

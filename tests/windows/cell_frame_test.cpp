@@ -16,21 +16,9 @@ using console::console_cell;
 using console::row_span;
 using console::screen_state;
 
-screen_state blank_screen() {
-    screen_state s{};
-    for (auto& row : s.cells)
-        for (auto& c : row) c = {' ', 0x07};
-    s.left = s.top = 1;
-    s.right = console::screen_cols;
-    s.bottom = console::screen_rows;
-    s.curx = s.cury = 1;
-    s.attr = s.normattr = 0x07;
-    return s;
-}
-
 // A screen like the program's: a framed panel in the colours of the query screen, to row 24.
 screen_state panel_screen() {
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     for (int col = 0; col < console::screen_cols; ++col) {
         s.cells[7][col] = {0xCD, 0x1E};
         s.cells[23][col] = {0xCD, 0x1E};
@@ -128,7 +116,7 @@ TEST(cell_frame, SpansStayInsideTheConsole) {
         int cols, rows, last_col, rows_sent;
     };
     const size_case cases[] = {{120, 50, 79, 25}, {80, 25, 79, 25}, {40, 12, 39, 12}, {1, 1, 0, 1}};
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     s.cells[0][0] = {'A', 0x07};
     for (const size_case& c : cases) {
         cell_frame f("console window");
@@ -176,7 +164,7 @@ TEST(cell_frame, TooSmallShowsTheNoticeOnceAndThenTheSameScreenWhole) {
 // The cursor counts as in use, so a console it lies outside gets the notice.
 TEST(cell_frame, CursorOutsideTheConsoleAsksForMore) {
     cell_frame f("console window");
-    screen_state s = blank_screen();
+    screen_state s = console::startup_screen();
     s.curx = 30;
     s.cury = 10;
     f.render(s, 29, 25);
