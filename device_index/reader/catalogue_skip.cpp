@@ -46,10 +46,6 @@ bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
 
-bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The number of the scan piece that starts at `piece` and ends at piece_end (or after a line
 // feed before it), read in place as the reading reads it from the piece's ninth character:
 // blanks skipped, one sign, digits up to the first other byte, the low 16 bits kept. The piece's

@@ -10,10 +10,6 @@ namespace {
 
 using record_format::longest_shown;
 
-bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 int at_most_shown(std::size_t length) {
     return length > longest_shown ? longest_shown : static_cast<int>(length);
 }

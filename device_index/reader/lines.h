@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The white space that the decimal conversion skips before a number.
+constexpr bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // The decimal value of text as the device number field reads it: leading white space skipped,
 // one optional sign, digits up to the first non-digit (0 when there are none), low 16 bits kept.
 int16_t decimal_value(const char* text);
