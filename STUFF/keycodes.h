@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scan_codes.h"
+#include "console/scan_codes.h"
 
 namespace stuff {
 

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "byte_scan.h"
-#include "catalogue.h"
-#include "catalogue_generator.h"
-#include "lookup.h"
-#include "record_format.h"
-#include "screen.h"
-#include "scripted_backend.h"
-#include "search.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "device_index/lookup.h"
+#include "device_index/reader/byte_scan.h"
+#include "device_index/reader/catalogue.h"
+#include "device_index/reader/record_format.h"
+#include "device_index/search.h"
+#include "tools/catalogue_generator/catalogue_generator.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The backend chosen, and the silent default that stands until one is.
-#include "backend.h"
+#include "console/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // go through the one backend chosen at start-up, so all above it is the same in tests and in use.
 #pragma once
 
-#include "screen.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -1,13 +1,13 @@
 // The console calls: each a change of the screen model or a hand-off to the backend for keys,
 // tones and waits.
-#include "conio.h"
+#include "console/conio.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "backend.h"
-#include "screen.h"
+#include "console/backend.h"
+#include "console/screen.h"
 
 namespace console {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "screen.h"
+#include "console/screen.h"
 
 struct text_info {
     unsigned char winleft;

@@ -1,5 +1,5 @@
 // The code page 437 glyph table and conversions to and from UTF-8.
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 namespace {

@@ -1,5 +1,5 @@
 // The live backends' key reading and their session skeleton.
-#include "live_backend.h"
+#include "console/live_backend.h"
 
 #include <algorithm>
 #include <cstdio>

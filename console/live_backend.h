@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "backend.h"
-#include "frame_plan.h"
-#include "screen.h"
+#include "console/backend.h"
+#include "console/frame_plan.h"
+#include "console/screen.h"
 
 namespace console {
 

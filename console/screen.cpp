@@ -1,6 +1,6 @@
 // The screen model: the one screen, and every change made to its cells, cursor, window and
 // attribute.
-#include "screen.h"
+#include "console/screen.h"
 
 #include <cstring>
 

@@ -1,21 +1,21 @@
 // The query loop: the query screen, the two query fields, the catalogue opened for each query,
 // the hand-off to the lookup by number or the text search, and the end-of-query menu.
-#include "device_index.h"
+#include "device_index/device_index.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "catalogue.h"
-#include "conio.h"
-#include "keycodes.h"
-#include "lightbar.h"
-#include "lines.h"
-#include "lookup.h"
-#include "panels.h"
-#include "record_format.h"
-#include "search.h"
-#include "zeb_gets.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
+#include "STUFF/keycodes.h"
+#include "console/conio.h"
+#include "device_index/lookup.h"
+#include "device_index/panels.h"
+#include "device_index/reader/catalogue.h"
+#include "device_index/reader/lines.h"
+#include "device_index/reader/record_format.h"
+#include "device_index/search.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Catalogue text on the screen: the console acts on BEL and BS, so those two bytes are drawn as
 // their glyphs instead; every other byte goes through putch, a line feed included.
-#include "glyph_text.h"
+#include "device_index/glyph_text.h"
 
 #include <cstdarg>
 
-#include "conio.h"
+#include "console/conio.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The lookup by device number. Reads after the header stop at the end of the file: a record cut
 // short shows its missing lines as empty.
-#include "lookup.h"
+#include "device_index/lookup.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "catalogue_skip.h"
-#include "conio.h"
-#include "glyph_text.h"
-#include "lines.h"
-#include "panels.h"
-#include "record_format.h"
+#include "console/conio.h"
+#include "device_index/glyph_text.h"
+#include "device_index/panels.h"
+#include "device_index/reader/catalogue_skip.h"
+#include "device_index/reader/lines.h"
+#include "device_index/reader/record_format.h"
 
 namespace {
 

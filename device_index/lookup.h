@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "catalogue.h"
+#include "device_index/reader/catalogue.h"
 
 // Reads fp forward to the first header carrying device_number and shows that record, or shows
 // " Device # not listed! ". line is the separator pattern that ends a record.

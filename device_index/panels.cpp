@@ -1,12 +1,12 @@
 // The query panel, the result panel, the found device and the tone, drawn and sounded the same way
 // by the query loop, the lookup by number and the text search.
-#include "panels.h"
+#include "device_index/panels.h"
 
-#include "box.h"
-#include "conio.h"
-#include "glyph_text.h"
-#include "record_format.h"
-#include "screen.h"
+#include "STUFF/BOXLIB/box.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "device_index/glyph_text.h"
+#include "device_index/reader/record_format.h"
 
 static_assert(record_format::description_column + record_format::longest_shown - 1 ==
                   console::screen_cols,

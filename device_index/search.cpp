@@ -1,16 +1,16 @@
 // The text search. Every read stops at the end of the file: a last record cut short, with or
 // without its separator, is matched and shown with the lines that were read.
-#include "search.h"
+#include "device_index/search.h"
 
 #include <cstring>
 
-#include "box.h"
-#include "catalogue_skip.h"
-#include "conio.h"
-#include "lightbar.h"
-#include "lines.h"
-#include "panels.h"
-#include "record_format.h"
+#include "STUFF/BOXLIB/box.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
+#include "console/conio.h"
+#include "device_index/panels.h"
+#include "device_index/reader/catalogue_skip.h"
+#include "device_index/reader/lines.h"
+#include "device_index/reader/record_format.h"
 
 namespace {
 

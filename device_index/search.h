@@ -2,7 +2,7 @@
 // the case of a to z, shown one at a time with the match menu.
 #pragma once
 
-#include "catalogue.h"
+#include "device_index/reader/catalogue.h"
 
 // How a text search ended: at the end of the file, on "New Prameter", or on "Exit", after which
 // the program is to end.

@@ -1,8 +1,8 @@
 // box: a framed rectangle without a title.
-#include "box.h"
+#include "STUFF/BOXLIB/box.h"
 
-#include "conio.h"
-#include "frame.h"
+#include "STUFF/BOXLIB/frame.h"
+#include "console/conio.h"
 
 void box(int16_t style, int16_t background, int16_t text, int16_t clear, int16_t x, int16_t y,
          int16_t x2, int16_t y2) {

@@ -1,9 +1,9 @@
 // boxt: a framed rectangle with a title centred on its top edge.
 #include <cstring>
 
-#include "box.h"
-#include "conio.h"
-#include "frame.h"
+#include "STUFF/BOXLIB/box.h"
+#include "STUFF/BOXLIB/frame.h"
+#include "console/conio.h"
 
 void boxt(int16_t style, int16_t background, int16_t text, int16_t clear, int16_t x, int16_t y,
           int16_t x2, int16_t y2, const char* title) {

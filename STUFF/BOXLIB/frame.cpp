@@ -1,8 +1,8 @@
 // Frame drawing for box and boxt: colours, blanking, edges, then corners.
-#include "frame.h"
+#include "STUFF/BOXLIB/frame.h"
 
-#include "conio.h"
-#include "screen.h"
+#include "console/conio.h"
+#include "console/screen.h"
 
 namespace boxlib {
 namespace {

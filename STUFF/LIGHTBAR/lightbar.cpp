@@ -1,12 +1,12 @@
 // The bar menu: paints a cyan-on-blue bar, highlights the selected label in yellow on light
 // grey, and puts back the cells it covered before returning.
-#include "lightbar.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
 
 #include <cstring>
 
-#include "conio.h"
-#include "keycodes.h"
-#include "screen.h"
+#include "STUFF/keycodes.h"
+#include "console/conio.h"
+#include "console/screen.h"
 
 namespace {
 

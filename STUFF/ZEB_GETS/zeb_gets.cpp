@@ -1,13 +1,13 @@
 // The field editor: the text of entry stays until the first typed character replaces it;
 // Backspace shortens, Delete empties, Esc brings the text of entry back, and a cursor or
 // function key from the key-code table ends the edit.
-#include "zeb_gets.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "conio.h"
-#include "keycodes.h"
+#include "STUFF/keycodes.h"
+#include "console/conio.h"
 
 namespace {
 

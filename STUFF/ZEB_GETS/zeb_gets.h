@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "keycodes.h"
+#include "STUFF/keycodes.h"
 
 // Edits string in a field lenght columns wide at (x, y), drawn in text on background.
 // Returns the key code of keycodes.h that ended the edit, Enter's or one of the table's. For a

@@ -1,5 +1,5 @@
 // The scripted backend's key reading, and the screens it keeps.
-#include "scripted_backend.h"
+#include "console/scripted/scripted_backend.h"
 
 namespace console {
 

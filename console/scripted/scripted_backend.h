@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
-#include "scan_codes.h"
-#include "screen.h"
+#include "console/backend.h"
+#include "console/scan_codes.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -1,10 +1,10 @@
 // The key decoder: terminal sequences matched against the key table, any other escape sequence
 // consumed whole and dropped, a lone Esc delivered once the wait for more bytes has passed.
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <cstring>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
-#include "scan_codes.h"
+#include "console/backend.h"
+#include "console/scan_codes.h"
 
 namespace console {
 

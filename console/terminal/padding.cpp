@@ -1,6 +1,6 @@
 // Padding: the delays of a capability string parsed and filled with pad characters at the line's
 // speed where the terminal needs them.
-#include "padding.h"
+#include "console/terminal/padding.h"
 
 #include <cstddef>
 

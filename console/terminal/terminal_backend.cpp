@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "key_decoder.h"
-#include "live_backend.h"
-#include "terminal.h"
-#include "terminal_render.h"
-#include "terminal_session.h"
-#include "terminfo.h"
+#include "console/live_backend.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminal_render.h"
+#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminfo.h"
 
 namespace console {
 

@@ -1,8 +1,8 @@
 // The renderer: glyph and colour mapping and the frame diff, written as terminal strings that
 // the caller sends, so tests can read exactly what a terminal would get.
-#include "terminal_render.h"
+#include "console/terminal/terminal_render.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 namespace {

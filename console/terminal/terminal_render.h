@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame_plan.h"
-#include "screen.h"
-#include "terminal_caps.h"
+#include "console/frame_plan.h"
+#include "console/screen.h"
+#include "console/terminal/terminal_caps.h"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 // The terminal session: raw modes in and out, the held standard error, and the signal handlers,
 // which only write what was prepared for them and restore the terminal's modes.
-#include "terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

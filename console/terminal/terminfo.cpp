@@ -1,7 +1,7 @@
 // The terminfo entry of the terminal in use, read once into ready strings. The only file that
 // includes the terminfo headers; padding is applied here as the entry means it, since tputs
 // without a screen pads whatever the entry says.
-#include "terminfo.h"
+#include "console/terminal/terminfo.h"
 
 #include <unistd.h>
 

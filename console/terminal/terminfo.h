@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "padding.h"
-#include "terminal_caps.h"
+#include "console/terminal/padding.h"
+#include "console/terminal/terminal_caps.h"
 
 namespace console {
 

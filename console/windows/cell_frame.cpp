@@ -1,7 +1,7 @@
 // The cell frame: glyphs and attributes for a console of cells, the changed spans, the notice.
-#include "cell_frame.h"
+#include "console/windows/cell_frame.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 namespace {

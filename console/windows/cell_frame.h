@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame_plan.h"
-#include "screen.h"
+#include "console/frame_plan.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 // The Windows console backend: cells written with WriteConsoleOutputW, keys read with
 // ReadConsoleInputW, and the console's modes, cursor and colours given back on every way out.
 // The only file that calls the console API.
-#include "windows_console.h"
+#include "console/windows/windows_console.h"
 
 #include <windows.h>
 
@@ -16,9 +16,9 @@
 #include <mutex>
 #include <optional>
 
-#include "cell_frame.h"
-#include "live_backend.h"
-#include "windows_keys.h"
+#include "console/live_backend.h"
+#include "console/windows/cell_frame.h"
+#include "console/windows/windows_keys.h"
 
 namespace console {
 namespace {

@@ -1,10 +1,10 @@
 // Key events of the Windows console translated into the console's keys.
-#include "windows_keys.h"
+#include "console/windows/windows_keys.h"
 
 #include <cstddef>
 
-#include "cp437.h"
-#include "scan_codes.h"
+#include "console/cp437.h"
+#include "console/scan_codes.h"
 
 namespace console {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "record_format.h"
+#include "device_index/reader/record_format.h"
 
 namespace byte_lanes {
 

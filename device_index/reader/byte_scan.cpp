@@ -1,15 +1,15 @@
 // One probe, written once over the lane width, finds a text by its first and last byte at every
 // place of a stretch at once; AVX-512 gives it 64 lanes, AVX2 32 and SSE2 16. The processor is
 // asked once, and only this file and its lanes (byte_lanes.h) know of vector instructions.
-#include "byte_scan.h"
+#include "device_index/reader/byte_scan.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "byte_lanes.h"
-#include "record_format.h"
-#include "system.h"
+#include "device_index/reader/byte_lanes.h"
+#include "device_index/reader/record_format.h"
+#include "device_index/reader/system.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // and only the piece read is looked at for the 0x1A that ends the text and cleaned of carriage
 // returns as it is copied, the block left as read. This is the one file that moves the read
 // position.
-#include "catalogue.h"
+#include "device_index/reader/catalogue.h"
 
 #include <cstring>
 
-#include "byte_scan.h"
-#include "record_format.h"
-#include "system.h"
+#include "device_index/reader/byte_scan.h"
+#include "device_index/reader/record_format.h"
+#include "device_index/reader/system.h"
 
 namespace {
 

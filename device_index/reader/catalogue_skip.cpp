@@ -7,16 +7,16 @@
 // after a separator line without the header mark whose piece with the separator follows at least
 // as many pieces without it as a record has fixed lines (or the start of the stretch): whatever
 // the reading was doing before them, that piece ends a record or comes between records.
-#include "catalogue_skip.h"
+#include "device_index/reader/catalogue_skip.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "byte_scan.h"
-#include "lines.h"
-#include "record_format.h"
-#include "system.h"
+#include "device_index/reader/byte_scan.h"
+#include "device_index/reader/lines.h"
+#include "device_index/reader/record_format.h"
+#include "device_index/reader/system.h"
 
 namespace {
 

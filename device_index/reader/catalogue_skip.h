@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "byte_scan.h"
-#include "catalogue.h"
+#include "device_index/reader/byte_scan.h"
+#include "device_index/reader/catalogue.h"
 
 // What the lookup's scan has gathered ahead of the reading in the block at hand: the places where
 // the header mark may stand that are still to be looked at, and where the gathering got to. A

@@ -1,10 +1,10 @@
 // The line operations of the catalogue records, written once for the lookup by number and the
 // text search.
-#include "lines.h"
+#include "device_index/reader/lines.h"
 
 #include <cstring>
 
-#include "record_format.h"
+#include "device_index/reader/record_format.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What the application needs from the system, in one place with a file for each kind of system
-// (system_posix.cpp, system_windows.cpp; the build picks one): the catalogue file's open, block
+// (system_linux.cpp, system_windows.cpp; the build picks one): the catalogue file's open, block
 // reads and close, the look for its name in another case, and a byte search from the end.
 #pragma once
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "system.h"
+#include "device_index/reader/system.h"
 
 namespace sys {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "conio.h"
-#include "screen.h"
-#include "screen_check.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fast text finders against a byte-by-byte search, on random stretches of the bytes that
 // matter to them (letters in both cases, carriage returns, line feeds, NUL, 0x1A, 0xC4), at every
 // width of lanes.
-#include "byte_scan.h"
+#include "device_index/reader/byte_scan.h"
 
 #include <random>
 #include <string>

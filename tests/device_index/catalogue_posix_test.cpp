@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue.h"
-#include "catalogue_check.h"
-#include "work_dir.h"
+#include "device_index/reader/catalogue.h"
+#include "tests/support/catalogue_check.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The readers' passing-over of text against the plain reading: on generated and damaged
 // catalogues the lookup's scan and the search find exactly the records the plain reading finds.
-#include "catalogue_skip.h"
+#include "device_index/reader/catalogue_skip.h"
 
 #include <cstring>
 #include <random>
@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "byte_scan.h"
-#include "catalogue.h"
-#include "catalogue_damage.h"
-#include "catalogue_generator.h"
-#include "record_format.h"
-#include "reference_catalogue.h"
-#include "work_dir.h"
+#include "device_index/reader/byte_scan.h"
+#include "device_index/reader/catalogue.h"
+#include "device_index/reader/record_format.h"
+#include "tests/support/catalogue_damage.h"
+#include "tests/support/reference_catalogue.h"
+#include "tests/support/work_dir.h"
+#include "tools/catalogue_generator/catalogue_generator.h"
 
 namespace {
 

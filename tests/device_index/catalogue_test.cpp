@@ -1,6 +1,6 @@
 // The catalogue stream against a plain model of a DOS text stream, and the finding of
 // DEVICE.DOC in the current directory.
-#include "catalogue.h"
+#include "device_index/reader/catalogue.h"
 
 #include <cstring>
 #include <filesystem>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue_check.h"
-#include "work_dir.h"
+#include "tests/support/catalogue_check.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

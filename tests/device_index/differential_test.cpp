@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "box.h"
-#include "catalogue_damage.h"
-#include "conio.h"
-#include "device_index.h"
-#include "glyph_text.h"
-#include "panels.h"
-#include "reference_catalogue.h"
-#include "screen.h"
-#include "scripted_backend.h"
-#include "work_dir.h"
+#include "STUFF/BOXLIB/box.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "device_index/device_index.h"
+#include "device_index/glyph_text.h"
+#include "device_index/panels.h"
+#include "tests/support/catalogue_damage.h"
+#include "tests/support/reference_catalogue.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Catalogue text written glyph for glyph: BEL and BS take a cell like any other byte, wrapping
 // and scrolling with the rest, and a line feed still moves down.
-#include "glyph_text.h"
+#include "device_index/glyph_text.h"
 
 #include <string>
 
-#include "conio.h"
-#include "screen_check.h"
+#include "console/conio.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "app_check.h"
-#include "cp437.h"
-#include "device_index.h"
-#include "open_files.h"
-#include "screen.h"
-#include "screen_check.h"
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "device_index/device_index.h"
+#include "tests/support/app_check.h"
+#include "tests/support/open_files.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

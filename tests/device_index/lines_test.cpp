@@ -1,5 +1,5 @@
 // The shared line operations of the catalogue records, case by case.
-#include "lines.h"
+#include "device_index/reader/lines.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
+#include "tests/support/app_check.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
+#include "tests/support/app_check.h"
 
 namespace {
 

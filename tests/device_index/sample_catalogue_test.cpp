@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
-#include "lines.h"
+#include "device_index/reader/lines.h"
+#include "tests/support/app_check.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
-#include "catalogue.h"
-#include "search.h"
+#include "device_index/reader/catalogue.h"
+#include "device_index/search.h"
+#include "tests/support/app_check.h"
 
 namespace {
 

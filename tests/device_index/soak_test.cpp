@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "device_index.h"
-#include "open_files.h"
-#include "screen.h"
-#include "scripted_backend.h"
-#include "work_dir.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "device_index/device_index.h"
+#include "tests/support/open_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

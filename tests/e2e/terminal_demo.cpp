@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "box.h"
-#include "conio.h"
-#include "terminal.h"
-#include "zeb_gets.h"
+#include "STUFF/BOXLIB/box.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
+#include "console/conio.h"
+#include "console/terminal/terminal_backend.h"
 
 namespace {
 

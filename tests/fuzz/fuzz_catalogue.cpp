@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "fuzz_input.h"
+#include "device_index/reader/catalogue.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

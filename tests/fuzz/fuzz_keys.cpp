@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

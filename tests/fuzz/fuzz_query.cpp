@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "device_index.h"
-#include "screen.h"
-#include "scripted_backend.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "device_index/device_index.h"
 
 namespace {
 

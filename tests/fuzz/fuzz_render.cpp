@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_input.h"
-#include "screen.h"
-#include "terminal_render.h"
+#include "console/screen.h"
+#include "console/terminal/terminal_render.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

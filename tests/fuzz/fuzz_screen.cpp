@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conio.h"
-#include "fuzz_input.h"
-#include "screen.h"
-#include "scripted_backend.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

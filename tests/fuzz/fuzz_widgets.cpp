@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "box.h"
-#include "conio.h"
-#include "fuzz_input.h"
-#include "lightbar.h"
-#include "screen.h"
-#include "scripted_backend.h"
-#include "zeb_gets.h"
+#include "STUFF/BOXLIB/box.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The SVG renderer read back: the glyphs and colours in the picture, mapped onto the 80x25
 // grid again, are those of the screen model cell for cell.
-#include "screen_svg.h"
+#include "tools/screenshot/screen_svg.h"
 
 #include <cmath>
 #include <regex>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "box.h"
-#include "conio.h"
-#include "cp437.h"
-#include "screen_check.h"
+#include "STUFF/BOXLIB/box.h"
+#include "console/conio.h"
+#include "console/cp437.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

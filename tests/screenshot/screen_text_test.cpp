@@ -1,12 +1,12 @@
 // The text renderer: the screen model's glyphs row by row as UTF-8, the blanks at a row's end
 // left out, the colours not shown.
-#include "screen_text.h"
+#include "tools/screenshot/screen_text.h"
 
 #include <string>
 
-#include "conio.h"
-#include "cp437.h"
-#include "screen_check.h"
+#include "console/conio.h"
+#include "console/cp437.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The device index test fixture and the catalogue pieces of its fixtures.
-#include "app_check.h"
+#include "tests/support/app_check.h"
 
-#include "device_index.h"
-#include "screen.h"
+#include "console/screen.h"
+#include "device_index/device_index.h"
 
 namespace app_check {
 

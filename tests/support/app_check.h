@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen_check.h"
-#include "work_dir.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/work_dir.h"
 
 namespace app_check {
 

@@ -1,10 +1,10 @@
 // What catalogue_open finds, read back as the first line of the catalogue.
-#include "catalogue_check.h"
+#include "tests/support/catalogue_check.h"
 
 #include <gtest/gtest.h>
 
-#include "catalogue.h"
-#include "work_dir.h"
+#include "device_index/reader/catalogue.h"
+#include "tests/support/work_dir.h"
 
 namespace catalogue_check {
 

@@ -1,11 +1,11 @@
 // Each damage is small and local, so a damaged catalogue still has records around the damage
 // and the readers are exercised on both the damaged and the ordinary parts.
-#include "catalogue_damage.h"
+#include "tests/support/catalogue_damage.h"
 
 #include <array>
 #include <random>
 
-#include "catalogue_generator.h"
+#include "tools/catalogue_generator/catalogue_generator.h"
 
 namespace catalogue_damage {
 namespace {

@@ -1,7 +1,7 @@
 // Open files counted as the process's descriptors in /proc.
 #include <filesystem>
 
-#include "open_files.h"
+#include "tests/support/open_files.h"
 
 namespace open_files {
 

@@ -1,7 +1,7 @@
 // Open files counted as the process's handles: a file the C runtime opens holds one.
 #include <windows.h>
 
-#include "open_files.h"
+#include "tests/support/open_files.h"
 
 namespace open_files {
 

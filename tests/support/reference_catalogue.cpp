@@ -1,6 +1,6 @@
 // The oracle: every byte and every line handled on its own, with C strings throughout, so that
 // pieces, NUL bytes and the length limits behave exactly as in a plain text-mode reading.
-#include "reference_catalogue.h"
+#include "tests/support/reference_catalogue.h"
 
 #include <cstdint>
 #include <cstring>

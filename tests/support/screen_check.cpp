@@ -1,10 +1,10 @@
 // Screen planes for tests.
-#include "screen_check.h"
+#include "tests/support/screen_check.h"
 
-#include "backend.h"
-#include "conio.h"
-#include "cp437.h"
-#include "screen.h"
+#include "console/backend.h"
+#include "console/conio.h"
+#include "console/cp437.h"
+#include "console/screen.h"
 
 namespace screen_check {
 

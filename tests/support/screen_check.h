@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_backend.h"
+#include "console/scripted/scripted_backend.h"
 
 namespace screen_check {
 

@@ -1,5 +1,5 @@
 // A temporary working directory for tests that read files from the current directory.
-#include "work_dir.h"
+#include "tests/support/work_dir.h"
 
 #include <fstream>
 #include <random>

@@ -1,6 +1,6 @@
 // The key decoder with its clock in the test's hand: terminal sequences, the lone Esc wait,
 // sequences that arrive in pieces, and bytes that must never be typed.
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <cstring>
 

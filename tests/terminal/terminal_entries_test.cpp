@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app_check.h"
-#include "cp437.h"
-#include "terminal_render.h"
-#include "terminfo.h"
+#include "console/cp437.h"
+#include "console/terminal/terminal_render.h"
+#include "console/terminal/terminfo.h"
+#include "tests/support/app_check.h"
 
 namespace {
 

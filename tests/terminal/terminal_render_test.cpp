@@ -1,6 +1,6 @@
 // The renderer against a readable fake terminal: frame diffs, colours, glyphs, the size notice
 // and the give-back sequence; and the padding of capability strings.
-#include "terminal_render.h"
+#include "console/terminal/terminal_render.h"
 
 #include <string>
 #include <string_view>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cp437.h"
-#include "padding.h"
+#include "console/cp437.h"
+#include "console/terminal/padding.h"
 
 namespace {
 

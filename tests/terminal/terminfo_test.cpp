@@ -1,6 +1,6 @@
 // The terminfo entries as loaded: the ready strings, what the keys send, the renderer on them,
 // and the terminal types that are refused, with the way out named.
-#include "terminfo.h"
+#include "console/terminal/terminfo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "key_decoder.h"
-#include "terminal_render.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_render.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "box.h"
-#include "conio.h"
-#include "screen.h"
-#include "screen_check.h"
+#include "STUFF/BOXLIB/box.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "keycodes.h"
-#include "lightbar.h"
-#include "screen_check.h"
-#include "zeb_gets.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
+#include "STUFF/keycodes.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

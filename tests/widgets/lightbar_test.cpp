@@ -4,11 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "box.h"
-#include "conio.h"
-#include "lightbar.h"
-#include "screen.h"
-#include "screen_check.h"
+#include "STUFF/BOXLIB/box.h"
+#include "STUFF/LIGHTBAR/lightbar.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "conio.h"
-#include "screen.h"
-#include "screen_check.h"
-#include "zeb_gets.h"
+#include "STUFF/ZEB_GETS/zeb_gets.h"
+#include "console/conio.h"
+#include "console/screen.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

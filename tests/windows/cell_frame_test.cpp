@@ -1,13 +1,13 @@
 // The frame for a console of cells: glyphs and attributes, only the changed spans, nothing
 // outside a console smaller than the screen, and the size notice with the same screen after it.
-#include "cell_frame.h"
+#include "console/windows/cell_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Key events of the Windows console as the console's keys: characters as their byte, cursor and
 // function keys as 0 and their scan code, the keypad typing digits with Num Lock on.
-#include "windows_keys.h"
+#include "console/windows/windows_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "scan_codes.h"
+#include "console/scan_codes.h"
 
 namespace {
 

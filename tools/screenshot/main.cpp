@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "device_index.h"
-#include "screen.h"
-#include "screen_svg.h"
-#include "screen_text.h"
-#include "scripted_backend.h"
+#include "console/screen.h"
+#include "console/scripted/scripted_backend.h"
+#include "device_index/device_index.h"
+#include "tools/screenshot/screen_svg.h"
+#include "tools/screenshot/screen_text.h"
 
 namespace {
 

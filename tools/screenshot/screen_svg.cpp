@@ -1,10 +1,10 @@
 // The SVG renderer: background rectangles for runs of cells of one background colour, and a
 // text element for each run of non-blank glyphs of one colour, every glyph placed on its cell.
-#include "screen_svg.h"
+#include "tools/screenshot/screen_svg.h"
 
 #include <cstdio>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace screenshot {
 namespace {

@@ -1,7 +1,7 @@
 // The text renderer of the screen model.
-#include "screen_text.h"
+#include "tools/screenshot/screen_text.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace screenshot {
 

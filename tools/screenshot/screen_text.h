@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen.h"
+#include "console/screen.h"
 
 namespace screenshot {
 

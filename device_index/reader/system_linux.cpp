@@ -1,4 +1,4 @@
-// The application's system calls on Linux and other POSIX systems.
+// The application's system calls on Linux.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "system.h"
+#include "device_index/reader/system.h"
 
 namespace sys {
 namespace {

@@ -1,6 +1,6 @@
 // Catalogue generation: records of header, name, price, description and separator lines, with
 // the variety a real catalogue shows (long lines, many or no description lines, two separators).
-#include "catalogue_generator.h"
+#include "tools/catalogue_generator/catalogue_generator.h"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "catalogue_generator.h"
+#include "tools/catalogue_generator/catalogue_generator.h"
 
 int main(int argc, char** argv) {
     if (argc < 4 || argc > 5) {
