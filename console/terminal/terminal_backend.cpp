@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/live_backend.h"
+#include "console/live/live_backend.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_render.h"

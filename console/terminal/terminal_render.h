@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/frame_plan.h"
+#include "console/live/frame_plan.h"
 #include "console/screen.h"
 #include "console/terminal/terminal_caps.h"
 

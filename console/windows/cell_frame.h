@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/frame_plan.h"
+#include "console/live/frame_plan.h"
 #include "console/screen.h"
 
 namespace console {

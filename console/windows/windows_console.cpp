@@ -16,7 +16,7 @@
 #include <mutex>
 #include <optional>
 
-#include "console/live_backend.h"
+#include "console/live/live_backend.h"
 #include "console/windows/cell_frame.h"
 #include "console/windows/windows_keys.h"
 

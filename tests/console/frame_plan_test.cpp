@@ -1,6 +1,6 @@
 // The present step both live backends take: the notice once for each size while the screen does
 // not fit, the screen whole after it or a reset, then only the cells that changed.
-#include "console/frame_plan.h"
+#include "console/live/frame_plan.h"
 
 #include <gtest/gtest.h>
 

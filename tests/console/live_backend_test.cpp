@@ -1,7 +1,7 @@
 // What both live backends share, on a backend of the test's own: the frame kept and drawn, keys
 // dropped while the notice stands, the tone as the bell, and the session's steps in order on
 // every way out.
-#include "console/live_backend.h"
+#include "console/live/live_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The step of a frame: the notice while the screen does not fit, the screen when it does.
-#include "console/frame_plan.h"
+#include "console/live/frame_plan.h"
 
 namespace console {
 

@@ -1,5 +1,5 @@
 // The live backends' key reading and their session skeleton.
-#include "console/live_backend.h"
+#include "console/live/live_backend.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/live/screen_fit.h"
 #include "console/screen.h"
-#include "console/screen_fit.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/frame_plan.h"
+#include "console/live/frame_plan.h"
 #include "console/screen.h"
 
 namespace console {

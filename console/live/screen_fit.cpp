@@ -1,5 +1,5 @@
 // The screen's extent in use and the notice for a window too small to show it.
-#include "console/screen_fit.h"
+#include "console/live/screen_fit.h"
 
 #include <cstdio>
 
