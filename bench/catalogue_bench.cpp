@@ -71,7 +71,28 @@ const shape shapes[] = {
      [](catalogue_generator::options& o) { o.short_records = true; }},
     {"long-lines", "every description line 100 to 259 bytes long",
      [](catalogue_generator::options& o) { o.long_lines = true; }},
+    {"nul-run", "NUL bytes, then one record",
+     [](catalogue_generator::options& o) {
+         o.filler = catalogue_generator::options::filler_kind::nul_bytes;
+     }},
+    {"word-line", "one line of words (no header mark, no line feed), then one record",
+     [](catalogue_generator::options& o) {
+         o.filler = catalogue_generator::options::filler_kind::word_line;
+     }},
 };
+
+// The bytes of the first shape's catalogue of that many records, without writing it.
+long long first_shape_bytes(std::uint64_t seed, long records) {
+    catalogue_generator::options opt;
+    opt.seed = seed;
+    opt.records = records;
+    long long total = 0;
+    catalogue_generator::generate_in_chunks(opt, [&](std::string_view chunk) {
+        total += static_cast<long long>(chunk.size());
+        return true;
+    });
+    return total;
+}
 
 // The two states of the page cache measured, and what the run does to reach each.
 constexpr const char* written_state = "written in 4 KiB pieces";
@@ -437,6 +458,9 @@ std::string bench_catalogue(const settings& s, const shape& sh, long records, lo
     opt.records = least_bytes > 0 ? records * 100 : records;
     opt.least_bytes = least_bytes;
     sh.set(opt);
+    // A shape without records takes its size from the first shape's, written or not.
+    if (opt.filler != catalogue_generator::options::filler_kind::none && least_bytes == 0)
+        opt.least_bytes = first_shape_bytes(s.seed, records);
     write_in_pieces(path, opt);
     const std::vector<query> queries = queries_for(path, with_ripgrep);
     check_answers(path, queries);

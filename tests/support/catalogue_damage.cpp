@@ -159,14 +159,20 @@ catalogue_case make_case(std::uint64_t seed) {
     opt.high_number = 12 + static_cast<int>(seed % 40);
     opt.stray_cr_every = seed % 3 == 0 ? 6 : 0;
     // The benchmark's shapes by turns: header numbers wrapped past 16 bits, blanks or signs before
-    // them and remarks after, LF lines, short records, long lines, and all of them at once.
-    const std::uint64_t shape = seed / 5 % 8;
+    // them and remarks after, LF lines, short records, long lines, all of them at once, and one
+    // line longer than the reader's block (NUL bytes, or words) before one record.
+    const std::uint64_t shape = seed / 5 % 10;
     opt.wrapped_every = shape == 1 || shape == 7 ? 2 : 0;
     opt.lead_every = shape == 2 || shape == 7 ? 2 : 0;
     opt.remark_every = shape == 3 || shape == 7 ? 2 : 0;
     opt.crlf = shape != 4 && shape != 7;
     opt.short_records = shape == 5 || shape == 7;
     opt.long_lines = shape == 6 || shape == 7;
+    if (shape >= 8) {
+        opt.filler = shape == 8 ? catalogue_generator::options::filler_kind::nul_bytes
+                                : catalogue_generator::options::filler_kind::word_line;
+        opt.least_bytes = 270000 + static_cast<long long>(seed * 7919 % 300000);
+    }
     catalogue_case c;
     catalogue_generator::append_catalogue(opt, c.bytes);
     c.searches = search_texts(c.bytes, seed);

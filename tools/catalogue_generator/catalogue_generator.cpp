@@ -168,19 +168,52 @@ struct writer {
     }
 };
 
+constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
+
+// The run of a shape without records, least_bytes long and without a line feed, then its line
+// end; handed to flush a megabyte at a time.
+template <typename Flush>
+bool filler_line(writer& w, Flush flush) {
+    long long left = w.opt.least_bytes;
+    while (left > 0) {
+        const std::size_t n = left < static_cast<long long>(chunk_bytes)
+                                  ? static_cast<std::size_t>(left)
+                                  : chunk_bytes;
+        if (w.opt.filler == options::filler_kind::nul_bytes) {
+            w.out.append(n, '\0');
+        } else {
+            const std::size_t end = w.out.size() + n;
+            while (w.out.size() < end) {
+                append_word(w.rng, w.out);
+                w.out += ' ';
+            }
+            w.out.resize(end);
+        }
+        left -= static_cast<long long>(n);
+        w.written += static_cast<long long>(n);
+        if (!flush()) return false;
+    }
+    w.line("");
+    return true;
+}
+
 // Writes the catalogue into chunk, handing it to flush whenever it passes a megabyte and at the
 // end.
 template <typename Flush>
 bool generate(const options& opt, std::string& chunk, Flush flush) {
     random_source rng{opt.seed};
     writer w{opt, rng, chunk};
-    w.line("WEXBRIDGE DEVICE CATALOGUE");
-    w.line("");
-    const int span = opt.high_number - opt.low_number + 1;
-    for (long i = 0; i < opt.records; ++i) {
-        if (opt.least_bytes > 0 && w.written >= opt.least_bytes) break;
-        w.record(opt.low_number + rng.below(span), w.name(), "");
-        if (chunk.size() > (1 << 20) && !flush()) return false;
+    if (opt.filler != options::filler_kind::none) {
+        if (!filler_line(w, flush)) return false;
+    } else {
+        w.line("WEXBRIDGE DEVICE CATALOGUE");
+        w.line("");
+        const int span = opt.high_number - opt.low_number + 1;
+        for (long i = 0; i < opt.records; ++i) {
+            if (opt.least_bytes > 0 && w.written >= opt.least_bytes) break;
+            w.record(opt.low_number + rng.below(span), w.name(), "");
+            if (chunk.size() > chunk_bytes && !flush()) return false;
+        }
     }
     w.record(opt.marker_number, "Wexbridge marker unit",
              std::string("the one ") + marker_text + " in stock");

@@ -1,6 +1,6 @@
 // Realistic device catalogues for benchmarks and differential tests, deterministic from a seed:
 // CRLF or LF lines, code page 437 letters, long lines, odd records, header numbers written in many
-// forms and optional stray carriage returns.
+// forms and optional stray carriage returns; or one line longer than any block, then one record.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,12 @@ struct options {
     // When above 0, records are written until the catalogue holds at least this many bytes
     // (records then counts only as an upper bound).
     long long least_bytes = 0;
+    // The shapes without records: when not none, the catalogue is one run of least_bytes bytes
+    // with no line feed in it, a line end, and the marker record alone.
+    //   nul_bytes: the run is NUL bytes;
+    //   word_line: the run is words and blanks, with no header mark in it.
+    enum class filler_kind { none, nul_bytes, word_line };
+    filler_kind filler = filler_kind::none;
 };
 
 // Texts the generator never writes except where stated, for queries with known answers.
