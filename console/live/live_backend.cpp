@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/live/stderr_hold.h"
+
 namespace console {
 namespace {
 
@@ -40,7 +42,7 @@ int run_live_session(live_backend& b, int (*program)()) {
     current = &b;
     static const bool registered = std::atexit(finish_at_exit) == 0;
     (void)registered;
-    b.hold_stderr();
+    hold_stderr();
     b.take();
     use_backend(&b);
     struct session_end {

@@ -28,7 +28,7 @@ public:
     void beep() final { ring_bell(); }
 
     // Shows the last frame as much as fits and gives the console back, then writes out what
-    // was held of standard error; what comes after the first call does nothing.
+    // was held of standard error (replay_stderr); what comes after the first call does nothing.
     virtual void finish() = 0;
 
 protected:
@@ -47,9 +47,8 @@ protected:
     // Waits for more input, a while at most, and takes in what arrived.
     virtual void await_input() = 0;
 
-    // The session's steps before the program, in this order: standard error held back until
-    // finish, then the console taken (its modes, and the handlers of what ends the program).
-    virtual void hold_stderr() = 0;
+    // The session's step before the program, after standard error is held back (stderr_hold.h):
+    // the console taken (its modes, and the handlers of what ends the program).
     virtual void take() = 0;
     // After finish when the program has ended by returning or by an exception.
     virtual void release() {}

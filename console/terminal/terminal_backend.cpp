@@ -66,7 +66,6 @@ private:
     void await_input() override;
     void wait(int ms) override;
     // The session: the tty's modes and the signal handlers of terminal_session.h.
-    void hold_stderr() override { console::hold_stderr(); }
     void take() override;
     void finish() override;
 

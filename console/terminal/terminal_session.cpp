@@ -1,5 +1,5 @@
-// The terminal session: raw modes in and out, the held standard error, and the signal handlers,
-// which only write what was prepared for them and restore the terminal's modes.
+// The terminal session: raw modes in and out, and the signal handlers, which only write what was
+// prepared for them, restore the terminal's modes and write out the held standard error.
 #include "console/terminal/terminal_session.h"
 
 #include <fcntl.h>
@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "console/live/stderr_hold.h"
 
 namespace console {
 
@@ -28,27 +29,11 @@ struct prepared_state {
     bool active = false;
     termios saved{};
     termios raw{};
-    int real_stderr = -1;
-    int held_stderr = -1;
     int wake_read = -1, wake_write = -1;
     char give_back[512] = {};
     std::size_t give_back_size = 0;
 };
 prepared_state prepared;
-
-// Copies what the program wrote to standard error during the session to the real one.
-void replay_stderr() {
-    if (prepared.held_stderr < 0) return;
-    ::dup2(prepared.real_stderr, STDERR_FILENO);
-    ::lseek(prepared.held_stderr, 0, SEEK_SET);
-    char chunk[512];
-    ssize_t n;
-    while ((n = ::read(prepared.held_stderr, chunk, sizeof chunk)) > 0)
-        if (!write_all(STDERR_FILENO, chunk, static_cast<std::size_t>(n))) break;
-    ::close(prepared.held_stderr);
-    ::close(prepared.real_stderr);
-    prepared.held_stderr = prepared.real_stderr = -1;
-}
 
 // Gives the terminal back; safe in a signal handler.
 void give_back_terminal() {
@@ -198,16 +183,6 @@ bool open_session(std::string& reason) {
     }
     prepared.raw = raw_modes(prepared.saved);
     return true;
-}
-
-void hold_stderr() {
-    std::FILE* held = std::tmpfile();
-    if (!held) return;
-    prepared.real_stderr = ::dup(STDERR_FILENO);
-    prepared.held_stderr = ::dup(fileno(held));
-    std::fclose(held);
-    if (prepared.real_stderr < 0 || prepared.held_stderr < 0) return;
-    ::dup2(prepared.held_stderr, STDERR_FILENO);
 }
 
 void begin_session() {

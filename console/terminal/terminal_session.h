@@ -1,5 +1,5 @@
-// The terminal session: the tty's modes, the signals that concern the terminal and the standard
-// error held back while the terminal is taken; the terminal is given back on every way out.
+// The terminal session: the tty's modes and the signals that concern the terminal; the terminal is
+// given back on every way out, and the standard error held meanwhile written out.
 #pragma once
 
 #include <csignal>
@@ -12,13 +12,10 @@ namespace console {
 // Reads the terminal's modes and makes the pipe that signals wake the backend through. False,
 // with a one-line reason, when either cannot be had.
 bool open_session(std::string& reason);
-// Sends standard error to an anonymous file, written out to the real one when the terminal is
-// given back.
-void hold_stderr();
 // Takes the terminal: the signal handlers set, raw modes on.
 void begin_session();
 // Gives the terminal back by writing text and restoring its modes, restores the handlers and
-// writes out the held standard error. Does nothing outside a session.
+// writes out the held standard error (replay_stderr). Does nothing outside a session.
 void end_session();
 // Whether the terminal is taken: between begin_session and end_session, or a signal that ended it.
 bool in_session();

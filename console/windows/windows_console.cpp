@@ -5,18 +5,14 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
 #include "console/live/live_backend.h"
+#include "console/live/stderr_hold.h"
 #include "console/windows/cell_frame.h"
 #include "console/windows/windows_keys.h"
 
@@ -47,40 +43,9 @@ struct saved_console {
     bool active = false;
     COORD leave_at{0, 0};
     bool scroll_on_leave = false;  // the drawn screen fills the window: a new line goes below it
-    int real_stderr = -1, held_stderr = -1;
 };
 saved_console saved;
 std::mutex console_lock;
-
-// Sends standard error to a temporary file, deleted when closed, until the console is given back.
-void hold_console_stderr() {
-    wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, dir) == 0 || GetTempFileNameW(dir, L"dix", 0, path) == 0) return;
-    const HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    saved.held_stderr = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_BINARY);
-    saved.real_stderr = _dup(2);
-    if (saved.held_stderr < 0 || saved.real_stderr < 0 || _dup2(saved.held_stderr, 2) != 0) {
-        if (saved.held_stderr >= 0) _close(saved.held_stderr);
-        if (saved.real_stderr >= 0) _close(saved.real_stderr);
-        saved.held_stderr = saved.real_stderr = -1;
-    }
-}
-
-// Copies what the program wrote to standard error during the session to the real one.
-void replay_stderr() {
-    if (saved.held_stderr < 0) return;
-    _dup2(saved.real_stderr, 2);
-    _lseek(saved.held_stderr, 0, SEEK_SET);
-    char chunk[512];
-    int n;
-    while ((n = _read(saved.held_stderr, chunk, sizeof chunk)) > 0)
-        if (_write(2, chunk, static_cast<unsigned>(n)) != n) break;
-    _close(saved.held_stderr);
-    _close(saved.real_stderr);
-    saved.held_stderr = saved.real_stderr = -1;
-}
 
 // Gives the console back, once; the caller holds the lock.
 void give_back_console() {
@@ -170,7 +135,6 @@ class windows_backend final : public live_backend {
     void await_input() override { take_input(size_poll_ms); }
     void wait(int ms) override;
     // The session: the console's modes and the control handler.
-    void hold_stderr() override { hold_console_stderr(); }
     void take() override;
     void finish() override;
     void release() override;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/live/stderr_hold.h"
 #include "console/scan_codes.h"
 
 namespace {
@@ -28,7 +31,10 @@ public:
     void typed(std::vector<key> keys) { taken_ = std::move(keys); }
 
     void wait(int) override { log.push_back("wait"); }
-    void finish() override { log.push_back("finish"); }
+    void finish() override {
+        log.push_back("finish");
+        console::replay_stderr();  // as the console is given back
+    }
 
 private:
     void draw(bool last) override {
@@ -52,7 +58,6 @@ private:
         cols = 80;  // the window grew meanwhile, and is drawn again
         draw(false);
     }
-    void hold_stderr() override { log.push_back("hold stderr"); }
     void take() override { log.push_back("take"); }
     void release() override { log.push_back("release"); }
 
@@ -118,8 +123,7 @@ int program_that_throws() {
 }
 
 TEST(live_backend, TheSessionsStepsComeInOrderAndEndEveryWayOut) {
-    const std::vector<std::string> steps = {"hold stderr",  "take",   "draw",
-                                            "program on b", "finish", "release"};
+    const std::vector<std::string> steps = {"take", "draw", "program on b", "finish", "release"};
     logged_backend b;
     running = &b;
     EXPECT_EQ(console::run_live_session(b, program_that_returns), 7);
@@ -129,9 +133,25 @@ TEST(live_backend, TheSessionsStepsComeInOrderAndEndEveryWayOut) {
     logged_backend c;
     running = &c;
     EXPECT_THROW(console::run_live_session(c, program_that_throws), std::runtime_error);
-    EXPECT_EQ(c.log, (std::vector<std::string>{"hold stderr", "take", "draw", "program", "finish",
-                                               "release"}));
+    EXPECT_EQ(c.log, (std::vector<std::string>{"take", "draw", "program", "finish", "release"}));
     EXPECT_NE(&console::current_backend(), &c);
+    running = nullptr;
+}
+
+int program_that_complains() {
+    std::fputs("complaint\n", stderr);
+    running->log.push_back("program");
+    return 0;
+}
+
+TEST(live_backend, WhatTheProgramWritesOnStandardErrorComesOutOnceTheConsoleIsGivenBack) {
+    logged_backend b;
+    running = &b;
+    testing::internal::CaptureStderr();
+    b.log.push_back(std::to_string(console::run_live_session(b, program_that_complains)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "complaint\n");
+    EXPECT_EQ(b.log,
+              (std::vector<std::string>{"take", "draw", "program", "finish", "release", "0"}));
     running = nullptr;
 }
 
