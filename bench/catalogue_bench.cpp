@@ -14,12 +14,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/screen.h"
@@ -46,6 +50,12 @@ struct settings {
     std::string sample;     // the sample catalogue to compare its memory with
     std::size_t lanes = 0;  // the widest vector lanes the scans may use (0: what the processor has)
     bool keep = false;      // keep the catalogues written (else each is deleted once measured)
+    // The processor sets measured in turn, each as taskset -c takes it ("all": every one the
+    // benchmark was started on).
+    std::vector<std::string> cores;
+    int workers = 0;  // the parallel read's workers (0: one a processor allowed)
+    // Builds of the program timed from outside beside the code linked in, NAME=PATH each.
+    std::vector<std::pair<std::string, std::string>> programs;
 };
 
 // A shape of catalogue: how it differs from the first catalogues the generator wrote.
@@ -152,6 +162,54 @@ void read_file(const std::string& path) {
     if (fd < 0) fail("cannot open " + path);
     while (read(fd, block, sizeof block) > 0) {
     }
+    close(fd);
+}
+
+// The processors this process may run on, and how many a cgroup's CPU quota lets it keep busy
+// (cpu.max of cgroup v2; none set: the processors).
+int processors_allowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    int count = CPU_COUNT(&set);
+    std::ifstream quota_file("/sys/fs/cgroup/cpu.max");
+    std::string quota;
+    long long period = 0;
+    if (quota_file >> quota >> period && quota != "max" && period > 0) {
+        const long long busy = (std::strtoll(quota.c_str(), nullptr, 10) + period - 1) / period;
+        count = static_cast<int>(std::min<long long>(count, std::max<long long>(busy, 1)));
+    }
+    return std::max(count, 1);
+}
+
+// The limit of a pass-over on several processors: the file split into `workers` segments, each
+// read by a thread of its own with pread(2) into a 256 KiB block of its own, nothing done with
+// the bytes; the threads' start and end included.
+void read_in_parallel(const std::string& path, int workers) {
+    constexpr std::size_t block_size = std::size_t{256} * 1024;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    if (fd < 0 || fstat(fd, &st) != 0) fail("cannot open " + path);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto segment = [&](int worker) {
+        struct alignas(64) block {
+            char bytes[block_size];
+        };
+        const auto buffer = std::make_unique<block>();
+        const std::uint64_t from = size * static_cast<std::uint64_t>(worker) / workers;
+        const std::uint64_t to = size * static_cast<std::uint64_t>(worker + 1) / workers;
+        for (std::uint64_t at = from; at < to;) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block_size, to - at));
+            const ssize_t got = pread(fd, buffer->bytes, want, static_cast<off_t>(at));
+            if (got <= 0) break;
+            at += static_cast<std::uint64_t>(got);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) threads.emplace_back(segment, w);
+    segment(0);
+    for (std::thread& t : threads) t.join();
     close(fd);
 }
 
@@ -266,11 +324,207 @@ double drop_and_read_back(const std::string& path) {
     return left;
 }
 
-// One query: the program's own work and the peers that find the same, with the exit status each
-// peer gives when it does (0 found, 1 nothing).
+// The real program in a pseudo-terminal of 80x25: its peak memory and what its terminal costs.
+struct program_run {
+    long peak_kib = 0;
+    double first_screen_ms = 0;
+    long first_screen_bytes = 0;
+    long one_key_bytes = 0;
+};
+
+// Reads what the program writes until it has been quiet for quiet_ms, it ends, or the time is up.
+long drain(int master, int quiet_ms, int limit_ms, std::string* seen) {
+    long bytes = 0;
+    const auto start = clock_type::now();
+    char chunk[65536];
+    while (milliseconds_since(start) < limit_ms) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, quiet_ms) <= 0) break;
+        const ssize_t got = read(master, chunk, sizeof chunk);
+        if (got <= 0) break;
+        bytes += got;
+        if (seen != nullptr) seen->append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// Whether seen holds the words of answer in order (the renderer may pass over a blank it leaves
+// as it was).
+bool shows_words(const std::string& seen, const std::string& answer) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= answer.size();) {
+        const std::size_t blank = std::min(answer.find(' ', at), answer.size());
+        if (blank > at) {
+            const std::size_t found = seen.find(answer.substr(at, blank - at), from);
+            if (found == std::string::npos) return false;
+            from = found + (blank - at);
+        }
+        at = blank + 1;
+    }
+    return true;
+}
+
+// The peak resident memory of the running process pid since it started its program (VmHWM: what
+// the benchmark's own pages, copied by the fork before the program started, leave out).
+long peak_kib_of(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long kib = -1;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> kib;
+            break;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    if (kib < 0) fail("no VmHWM for the program");
+    return kib;
+}
+
+// Runs the program in folder, types 9 and then keys, waits until every text of `shows` was
+// written after them (the renderer writes changed cells only, so only wholly new texts), takes
+// its peak memory and leaves with E.
+program_run run_program(const std::string& binary, const std::string& folder,
+                        const std::string& keys, const std::vector<std::string>& shows) {
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    const auto start = clock_type::now();
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) fail("forkpty failed");
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    program_run run;
+    std::string seen;
+    // The panel title is in the first frame: the time until it is written, not until quiet.
+    while (seen.find("Wexbridge") == std::string::npos && milliseconds_since(start) < 10000)
+        run.first_screen_bytes += drain(master, 1, 10000, &seen);
+    run.first_screen_ms = milliseconds_since(start);
+    run.first_screen_bytes += drain(master, 200, 2000, nullptr);
+    if (write(master, "9", 1) != 1) fail("cannot type");
+    run.one_key_bytes = drain(master, 200, 2000, nullptr);
+    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        fail("cannot type");
+    std::string rest;
+    const auto typed = clock_type::now();
+    const auto all_shown = [&] {
+        return std::all_of(shows.begin(), shows.end(),
+                           [&](const std::string& text) { return shows_words(rest, text); });
+    };
+    while (!all_shown() && milliseconds_since(typed) < 60000) drain(master, 100, 1000, &rest);
+    drain(master, 200, 2000, &rest);
+    for (const std::string& text : shows)
+        if (!shows_words(rest, text))
+            fail("the program did not show \"" + text + "\" in " + folder);
+    run.peak_kib = peak_kib_of(pid);
+    if (write(master, "E", 1) != 1) fail("cannot type");
+    drain(master, 2000, 10000, nullptr);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) fail("lost the program");
+    close(master);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("the program in the pseudo-terminal ended with status " + std::to_string(status) +
+             " in " + folder);
+    return run;
+}
+
+// A build of the program running in an 80x25 pseudo-terminal in a catalogue's folder, its
+// queries typed and timed from outside.
+struct program_session {
+    pid_t pid = -1;
+    int master = -1;
+};
+
+// Starts the program in folder and waits for its first screen to be written whole.
+program_session start_program(const std::string& binary, const std::string& folder) {
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    program_session p;
+    p.pid = forkpty(&p.master, nullptr, nullptr, &size);
+    if (p.pid < 0) fail("forkpty failed");
+    if (p.pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    const auto start = clock_type::now();
+    while (seen.find("Wexbridge") == std::string::npos && milliseconds_since(start) < 10000)
+        drain(p.master, 10, 10000, &seen);
+    if (seen.find("Wexbridge") == std::string::npos) fail(binary + " showed no first screen");
+    drain(p.master, 50, 2000, nullptr);
+    return p;
+}
+
+void stop_program(program_session& p) {
+    kill(p.pid, SIGKILL);
+    int status = 0;
+    waitpid(p.pid, &status, 0);
+    close(p.master);
+}
+
+// Writes keys to the program and returns the milliseconds until what it writes after them holds
+// the words of answer in order; an empty answer: until its first byte.
+double time_keys(const program_session& p, const std::string& keys, const std::string& answer) {
+    const auto start = clock_type::now();
+    if (write(p.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        fail("cannot type");
+    std::string seen;
+    char chunk[65536];
+    while (true) {
+        if (milliseconds_since(start) > 120000) fail("no \"" + answer + "\" from the program");
+        pollfd pf = {p.master, POLLIN, 0};
+        if (poll(&pf, 1, 100) <= 0) continue;
+        const ssize_t got = read(p.master, chunk, sizeof chunk);
+        if (got <= 0) fail("the program ended while \"" + answer + "\" was awaited");
+        seen.append(chunk, static_cast<std::size_t>(got));
+        if (shows_words(seen, answer)) return milliseconds_since(start);
+    }
+}
+
+// A query typed into the program: its keys, the words its answer shows, and the keys that then
+// start the next query.
+struct typed_query {
+    std::string keys;
+    std::string answer;
+    std::string after;
+};
+
+// Types the query's keys but the last, then the last one timed to its echo (the round trip),
+// then Enter timed to its answer; returns the answer's time less the round trip.
+double run_typed(const program_session& p, const typed_query& q) {
+    const auto quiet = [&] { drain(p.master, 30, 5000, nullptr); };
+    if (q.keys.size() > 1) {
+        const std::string first = q.keys.substr(0, q.keys.size() - 1);
+        if (write(p.master, first.data(), first.size()) != static_cast<ssize_t>(first.size()))
+            fail("cannot type");
+        quiet();
+    }
+    const double round_trip = time_keys(p, q.keys.substr(q.keys.size() - 1), "");
+    quiet();
+    const double answered = time_keys(p, "\r", q.answer);
+    if (write(p.master, q.after.data(), q.after.size()) != static_cast<ssize_t>(q.after.size()))
+        fail("cannot type");
+    quiet();
+    return answered - round_trip;
+}
+
+// One query: the program's own work (in this process, and typed into the programs timed from
+// outside) and the peers that find the same, with the exit status each peer gives when it does
+// (0 found, 1 nothing).
 struct query {
     std::string work;
     std::function<void()> run;
+    typed_query typed;
     std::vector<peer_command> peers;
     int peer_status;
 };
@@ -319,16 +573,29 @@ std::vector<query> queries_for(const std::string& path, bool with_ripgrep) {
     const auto device = [](int number) { return "Device #" + std::to_string(number); };
     const std::string absent_text = upper(catalogue_generator::absent_text);
     const std::string marker_text = upper(catalogue_generator::marker_text);
+    // Typed: the number, or Enter on the empty number and the text; N then chooses "Next Search"
+    // (or "New Prameter" on a match).
     return {
-        {"lookup of a number no header carries", [=] { run_lookup(path, absent); },
-         peers({"-w", "-A12", "-F", device(absent)}), 1},
-        {"lookup of the last record", [=] { run_lookup(path, last); },
-         peers({"-w", "-A12", "-F", device(last)}), 0},
-        {"search for a text that occurs nowhere", [=] { run_search(path, absent_text.c_str()); },
-         peers({"-c", "-i", "-F", catalogue_generator::absent_text}), 1},
+        {"lookup of a number no header carries",
+         [=] { run_lookup(path, absent); },
+         {std::to_string(absent), "not listed!", "N"},
+         peers({"-w", "-A12", "-F", device(absent)}),
+         1},
+        {"lookup of the last record",
+         [=] { run_lookup(path, last); },
+         {std::to_string(last), device(last) + ".", "N"},
+         peers({"-w", "-A12", "-F", device(last)}),
+         0},
+        {"search for a text that occurs nowhere",
+         [=] { run_search(path, absent_text.c_str()); },
+         {std::string("\r") + catalogue_generator::absent_text, "End of file", "N"},
+         peers({"-c", "-i", "-F", catalogue_generator::absent_text}),
+         1},
         {"search for a text only the last record has",
          [=] { run_search(path, marker_text.c_str()); },
-         peers({"-i", "-A12", "-F", catalogue_generator::marker_text}), 0},
+         {std::string("\r") + catalogue_generator::marker_text, "Wexbridge marker unit", "N"},
+         peers({"-i", "-A12", "-F", catalogue_generator::marker_text}),
+         0},
     };
 }
 
@@ -352,97 +619,186 @@ void check_answers(const std::string& path, const std::vector<query>& queries) {
                 fail(shown(peer) + (q.peer_status == 0 ? " found nothing" : " found something"));
 }
 
-// The times of one query's work and of each of its peers.
+// The times of one query's work, in this process and in each program timed from outside, and of
+// each of its peers.
 struct query_timings {
     timings work;
+    std::vector<timings> programs;
     std::vector<timings> peers;
 };
 
-// Measures the floor and every query by turns, round after round, so that a change in the
-// machine's load meets all of them alike.
-timings measure(int runs, const std::string& path, const std::vector<query>& queries,
-                std::vector<query_timings>& times) {
+// The times of one table: the floor, the parallel read and every query's.
+struct state_timings {
     timings floor;
-    times.assign(queries.size(), {});
-    for (std::size_t q = 0; q < queries.size(); ++q) times[q].peers.resize(queries[q].peers.size());
-    for (int round = 0; round < runs; ++round) {
-        time_into(floor, [&] { read_file(path); });
+    timings parallel;
+    std::vector<query_timings> queries;
+};
+
+// Measures the floor, the parallel read and every query by turns, round after round, so that a
+// change in the machine's load meets all of them alike. The programs timed from outside run in
+// the catalogue's folder for the whole table.
+state_timings measure(const settings& s, const std::string& path, const std::vector<query>& queries,
+                      int workers) {
+    state_timings t;
+    t.queries.assign(queries.size(), {});
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        t.queries[q].peers.resize(queries[q].peers.size());
+        t.queries[q].programs.resize(s.programs.size());
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::vector<program_session> sessions;
+    for (const auto& program : s.programs)
+        sessions.push_back(start_program(program.second, folder));
+    for (int round = 0; round < s.runs; ++round) {
+        time_into(t.floor, [&] { read_file(path); });
+        time_into(t.parallel, [&] { read_in_parallel(path, workers); });
         for (std::size_t q = 0; q < queries.size(); ++q) {
-            time_into(times[q].work, queries[q].run);
+            query_timings& qt = t.queries[q];
+            time_into(qt.work, queries[q].run);
+            for (std::size_t p = 0; p < sessions.size(); ++p)
+                qt.programs[p].ms.push_back(run_typed(sessions[p], queries[q].typed));
             for (std::size_t p = 0; p < queries[q].peers.size(); ++p)
-                time_into(times[q].peers[p], [&] { run_peer(queries[q].peers[p], path); });
+                time_into(qt.peers[p], [&] { run_peer(queries[q].peers[p], path); });
         }
     }
-    return floor;
+    for (program_session& p : sessions) stop_program(p);
+    return t;
 }
 
-void print_table(const std::vector<query>& queries, const std::vector<query_timings>& times,
-                 const timings& floor, double megabytes, bool with_ripgrep) {
+void print_table(const settings& s, const std::vector<query>& queries, const state_timings& t,
+                 double megabytes, int workers, bool with_ripgrep) {
+    const timings& floor = t.floor;
     std::printf(
-        "floor: read(2) of the file in 64 KiB blocks  best %.1f ms (%.0f MB/s), median %.1f\n\n",
+        "floor: read(2) of the file in 64 KiB blocks  best %.1f ms (%.0f MB/s), median %.1f\n",
         floor.best(), megabytes / (floor.best() / 1000), floor.median());
-    std::printf("%-44s %8s %7s %7s %8s %8s %7s\n", "work", "best ms", "x floor", "median",
-                "grep ms", "rg ms", "x peer");
+    std::printf(
+        "parallel read: %d workers, each pread(2) of its segment in 256 KiB blocks  best %.1f ms "
+        "(%.0f MB/s, %.2fx the floor), median %.1f\n\n",
+        workers, t.parallel.best(), megabytes / (t.parallel.best() / 1000),
+        t.parallel.best() / floor.best(), t.parallel.median());
+    std::printf("%-44s %8s %7s %7s %7s %8s %8s %7s", "work", "best ms", "x floor", "median",
+                "x par", "grep ms", "rg ms", "x peer");
+    for (const auto& program : s.programs)
+        std::printf(" %10s %7s", (program.first + " ms").c_str(), "x floor");
+    std::printf("\n");
     for (std::size_t q = 0; q < queries.size(); ++q) {
-        const query_timings& t = times[q];
+        const query_timings& qt = t.queries[q];
         double best_peer = 1e300;
-        for (const timings& p : t.peers) best_peer = std::min(best_peer, p.best());
+        for (const timings& p : qt.peers) best_peer = std::min(best_peer, p.best());
         char rg[16] = "-";
-        if (with_ripgrep) std::snprintf(rg, sizeof rg, "%.1f", t.peers[1].best());
-        std::printf("%-44s %8.1f %6.2fx %6.2fx %8.1f %8s %6.2fx\n", queries[q].work.c_str(),
-                    t.work.best(), t.work.best() / floor.best(), paired_ratio(t.work, floor),
-                    t.peers[0].best(), rg, t.work.best() / best_peer);
+        if (with_ripgrep) std::snprintf(rg, sizeof rg, "%.1f", qt.peers[1].best());
+        std::printf("%-44s %8.1f %6.2fx %6.2fx %6.2fx %8.1f %8s %6.2fx", queries[q].work.c_str(),
+                    qt.work.best(), qt.work.best() / floor.best(), paired_ratio(qt.work, floor),
+                    qt.work.best() / t.parallel.best(), qt.peers[0].best(), rg,
+                    qt.work.best() / best_peer);
+        for (const timings& p : qt.programs)
+            std::printf(" %10.1f %6.2fx", p.best(), p.best() / floor.best());
+        std::printf("\n");
     }
     std::printf(
         "(x floor: best over best floor; median: of each round's ratio to its floor;\n"
-        " x peer: best over the best peer's best)\n");
+        " x par: best over the parallel read's best; x peer: best over the best peer's best)\n");
+    if (!s.programs.empty())
+        std::printf(
+            " (a program's ms: typed into it in an 80x25 pseudo-terminal, from Enter to its "
+            "answer on the terminal, less the echo of the key before)\n");
     for (const query& q : queries)
         for (const peer_command& peer : q.peers)
             std::printf("  peer of \"%s\": LC_ALL=C %s\n", q.work.c_str(), shown(peer).c_str());
     if (!with_ripgrep) std::printf("  ripgrep (rg) is not installed: its peers are skipped\n");
 }
 
-// One line of the summary: a catalogue in one state of the page cache.
+// A program's worst lookup and worst search, in ms, and its peak memory over its sample's.
+struct program_row {
+    double lookup_ms = 0, search_ms = 0;
+    long peak_kib = -1;
+};
+
+// One line of the summary: a catalogue in one state of the page cache on one set of processors.
 struct summary_row {
     std::string shape;
     double megabytes;
     const char* state;
-    double floor_ms;
-    double lookup_floor, lookup_peer, search_floor, search_peer;  // the worse of each pair
-    long peak_kib = -1;                                           // over the sample's; -1 unknown
+    std::string cores;
+    int workers;
+    double floor_ms, parallel_ms;
+    double lookup_ms, search_ms;  // the worse of each pair, in this process
+    double lookup_peer, search_peer;
+    std::vector<program_row> programs;
+    long peak_kib = -1;  // over the sample's; -1 unknown
 };
 
-// The summary of one table: each kind of work's worst ratio to the floor and to the best peer.
-summary_row summarise(const std::vector<query>& queries, const std::vector<query_timings>& times,
-                      const timings& floor) {
+// The summary of one table: each kind of work's worst time, and its ratio to the best peer.
+summary_row summarise(const std::vector<query>& queries, const state_timings& t) {
     summary_row row{};
+    row.programs.resize(t.queries.empty() ? 0 : t.queries[0].programs.size());
     for (std::size_t q = 0; q < queries.size(); ++q) {
+        const query_timings& qt = t.queries[q];
         double best_peer = 1e300;
-        for (const timings& p : times[q].peers) best_peer = std::min(best_peer, p.best());
+        for (const timings& p : qt.peers) best_peer = std::min(best_peer, p.best());
         const bool lookup = queries[q].work.rfind("lookup", 0) == 0;
-        double& to_floor = lookup ? row.lookup_floor : row.search_floor;
+        double& ms = lookup ? row.lookup_ms : row.search_ms;
         double& to_peer = lookup ? row.lookup_peer : row.search_peer;
-        to_floor = std::max(to_floor, times[q].work.best() / floor.best());
-        to_peer = std::max(to_peer, times[q].work.best() / best_peer);
+        ms = std::max(ms, qt.work.best());
+        to_peer = std::max(to_peer, qt.work.best() / best_peer);
+        for (std::size_t p = 0; p < qt.programs.size(); ++p) {
+            double& program_ms = lookup ? row.programs[p].lookup_ms : row.programs[p].search_ms;
+            program_ms = std::max(program_ms, qt.programs[p].best());
+        }
     }
-    row.floor_ms = floor.best();
+    row.floor_ms = t.floor.best();
+    row.parallel_ms = t.parallel.best();
     return row;
 }
 
-// Measures every query in the state the cache is in and prints the table.
-summary_row measure_state(const settings& s, const std::string& path, const std::string& title,
-                          const char* state, const std::vector<query>& queries, bool with_ripgrep) {
+// The processors the benchmark was started on: "all" in --cores.
+cpu_set_t started_on;
+
+// Runs this process (and what it starts) on the processors of spec: "all", or a list as taskset
+// -c takes it ("0,1", "0-3,8").
+void use_cores(const std::string& spec) {
+    cpu_set_t set = started_on;
+    if (spec != "all") {
+        CPU_ZERO(&set);
+        for (std::size_t at = 0; at < spec.size();) {
+            char* end = nullptr;
+            const long first = std::strtol(spec.c_str() + at, &end, 10);
+            long last = first;
+            if (*end == '-') last = std::strtol(end + 1, &end, 10);
+            for (long c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+            at = static_cast<std::size_t>(end - spec.c_str()) + 1;
+        }
+    }
+    if (CPU_COUNT(&set) == 0 || sched_setaffinity(0, sizeof set, &set) != 0)
+        fail("cannot run on the processors " + spec);
+}
+
+// Measures every query in the state the cache is in, on each set of processors asked, and prints
+// the tables.
+void measure_state(const settings& s, const std::string& path, const std::string& title,
+                   const char* state, const std::vector<query>& queries, bool with_ripgrep,
+                   std::vector<summary_row>& summary) {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf(
-        "\n%s, %.1f MB; page cache: %s (%.0f%% of its pages resident); %d rounds by turns\n",
-        title.c_str(), megabytes, state, resident_percent(path), s.runs);
-    std::vector<query_timings> times;
-    const timings floor = measure(s.runs, path, queries, times);
-    print_table(queries, times, floor, megabytes, with_ripgrep);
-    summary_row row = summarise(queries, times, floor);
-    row.megabytes = megabytes;
-    row.state = state;
-    return row;
+    for (const std::string& cores : s.cores) {
+        use_cores(cores);
+        const int workers = s.workers > 0 ? s.workers : processors_allowed();
+        double load[3] = {};
+        getloadavg(load, 3);
+        std::printf(
+            "\n%s, %.1f MB; page cache: %s (%.0f%% of its pages resident); processors: %s (%d "
+            "allowed); load average %.2f %.2f %.2f; %d rounds by turns\n",
+            title.c_str(), megabytes, state, resident_percent(path), cores.c_str(),
+            processors_allowed(), load[0], load[1], load[2], s.runs);
+        const state_timings t = measure(s, path, queries, workers);
+        print_table(s, queries, t, megabytes, workers, with_ripgrep);
+        summary_row row = summarise(queries, t);
+        row.megabytes = megabytes;
+        row.state = state;
+        row.cores = cores;
+        row.workers = workers;
+        summary.push_back(row);
+    }
+    use_cores("all");
 }
 
 // Writes the catalogue of that shape and size and measures every query on it, in both states of
@@ -465,95 +821,26 @@ std::string bench_catalogue(const settings& s, const shape& sh, long records, lo
     const std::vector<query> queries = queries_for(path, with_ripgrep);
     check_answers(path, queries);
     const std::string title = std::string("catalogue ") + sh.name + " (" + sh.what + ")";
-    summary.push_back(measure_state(s, path, title, written_state, queries, with_ripgrep));
-    summary.back().shape = sh.name;
+    const std::size_t first = summary.size();
+    measure_state(s, path, title, written_state, queries, with_ripgrep, summary);
     const double left = drop_and_read_back(path);
     std::printf(
         "\n(the file's pages dropped with posix_fadvise(POSIX_FADV_DONTNEED): %.0f%% left; "
         "then read whole)\n",
         left);
-    summary.push_back(measure_state(s, path, title, read_state, queries, with_ripgrep));
-    summary.back().shape = sh.name;
+    measure_state(s, path, title, read_state, queries, with_ripgrep, summary);
+    for (std::size_t r = first; r < summary.size(); ++r) summary[r].shape = sh.name;
     return path;
 }
 
-// The real program in a pseudo-terminal of 80x25: its peak memory and what its terminal costs.
-struct program_run {
-    long peak_kib = 0;
-    double first_screen_ms = 0;
-    long first_screen_bytes = 0;
-    long one_key_bytes = 0;
-};
-
-// Reads what the program writes until it has been quiet for quiet_ms, it ends, or the time is up.
-long drain(int master, int quiet_ms, int limit_ms, std::string* seen) {
-    long bytes = 0;
-    const auto start = clock_type::now();
-    char chunk[65536];
-    while (milliseconds_since(start) < limit_ms) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, quiet_ms) <= 0) break;
-        const ssize_t got = read(master, chunk, sizeof chunk);
-        if (got <= 0) break;
-        bytes += got;
-        if (seen != nullptr) seen->append(chunk, static_cast<std::size_t>(got));
-    }
-    return bytes;
-}
-
-// Runs the program in folder, types 9 and then keys, and checks that every text of `shows` was
-// written after them (the renderer writes changed cells only, so only wholly new texts).
-program_run run_program(const std::string& binary, const std::string& folder,
-                        const std::string& keys, const std::vector<std::string>& shows) {
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    const auto start = clock_type::now();
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) fail("forkpty failed");
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    program_run run;
-    std::string seen;
-    // The panel title is in the first frame: the time until it is written, not until quiet.
-    while (seen.find("Wexbridge") == std::string::npos && milliseconds_since(start) < 10000)
-        run.first_screen_bytes += drain(master, 1, 10000, &seen);
-    run.first_screen_ms = milliseconds_since(start);
-    run.first_screen_bytes += drain(master, 200, 2000, nullptr);
-    if (write(master, "9", 1) != 1) fail("cannot type");
-    run.one_key_bytes = drain(master, 200, 2000, nullptr);
-    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        fail("cannot type");
-    std::string rest;
-    drain(master, 30000, 60000, &rest);
-    for (const std::string& text : shows)
-        if (rest.find(text) == std::string::npos)
-            fail("the program did not show \"" + text + "\" in " + folder);
-    int status = 0;
-    rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid) fail("lost the program");
-    close(master);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail("the program in the pseudo-terminal ended with status " + std::to_string(status) +
-             " in " + folder);
-    run.peak_kib = usage.ru_maxrss;
-    return run;
-}
-
 // After the typed 9: "99" and Enter look up 999, N starts the next query, Enter on the empty
-// number asks for a text, the absent text is searched, and E leaves.
+// number asks for a text, and the absent text is searched.
 std::string program_keys() {
-    return std::string("99\rN\r") + catalogue_generator::absent_text + "\rE";
+    return std::string("99\rN\r") + catalogue_generator::absent_text + "\r";
 }
 
-// The program run on the sample catalogue, the base of every peak memory compared.
-program_run run_on_sample(const settings& s) {
+// The program at binary run on the sample catalogue, the base of every peak memory compared.
+program_run run_on_sample(const settings& s, const std::string& binary) {
     std::string sample_folder = s.dir + "/sample";
     std::filesystem::create_directories(sample_folder);
     if (!s.sample.empty()) {
@@ -569,11 +856,11 @@ program_run run_on_sample(const settings& s) {
         std::fwrite(small.data(), 1, small.size(), file);
         std::fclose(file);
     }
-    const program_run run = run_program(s.binary, sample_folder, program_keys(), {});
+    const program_run run = run_program(binary, sample_folder, program_keys(), {"End of file"});
     std::printf(
         "\npeak resident memory of the program %s in an 80x25 pseudo-terminal\n"
         "(a lookup of the last record, then a search for a text that occurs nowhere):\n",
-        std::filesystem::path(s.binary).filename().c_str());
+        binary.c_str());
     std::printf("  sample catalogue %8ld KiB\n", run.peak_kib);
     std::printf(
         "terminal: first screen after %.1f ms (%ld bytes written); one typed character: %ld "
@@ -583,41 +870,78 @@ program_run run_on_sample(const settings& s) {
 }
 
 // The program's peak memory on the catalogue at path, over the sample's.
-long peak_over_sample(const settings& s, const std::string& path, const program_run& sample) {
+long peak_over_sample(const std::string& binary, const std::string& path,
+                      const program_run& sample) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const program_run run = run_program(s.binary, folder, program_keys(), {"Device #999."});
-    std::printf("\npeak resident memory of the program: %ld KiB (%+ld KiB over the sample's)\n",
-                run.peak_kib, run.peak_kib - sample.peak_kib);
+    const program_run run =
+        run_program(binary, folder, program_keys(), {"Device #999.", "End of file"});
+    std::printf("\npeak resident memory of %s: %ld KiB (%+ld KiB over the sample's)\n",
+                binary.c_str(), run.peak_kib, run.peak_kib - sample.peak_kib);
     return run.peak_kib - sample.peak_kib;
 }
 
-// Every catalogue in both states: the worst ratio of a lookup and of a search to the floor and to
-// the best peer, and the program's peak memory over the sample's.
-void print_summary(const std::vector<summary_row>& summary, bool with_ripgrep) {
+// Every catalogue in both states on each set of processors: the worst lookup and search as a
+// ratio to the floor, to the parallel read and to the best peer, and the program's peak memory
+// over the sample's; then the programs timed from outside, side by side.
+void print_summary(const settings& s, const std::vector<summary_row>& summary, bool with_ripgrep) {
     std::printf(
         "\nsummary (each ratio the worse of the two lookups or searches, best time over best time;"
-        "\n peer: the best of grep%s)\n",
+        "\n par: the parallel read by that many workers; peer: the best of grep%s)\n",
         with_ripgrep ? " and rg" : ", rg not installed");
-    std::printf("| %-11s | %8s | %-23s | %8s | %14s | %13s | %14s | %13s | %9s |\n", "shape", "MB",
-                "page cache", "floor ms", "lookup x floor", "lookup x peer", "search x floor",
-                "search x peer", "peak KiB");
-    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+    std::printf(
+        "| shape | MB | page cache | cores | workers | floor ms | par ms | lookup x floor | lookup "
+        "x par | lookup x peer | search x floor | search x par | search x peer | peak KiB |\n");
+    std::printf(
+        "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
     for (const summary_row& r : summary) {
         char peak[24] = "-";
         if (r.peak_kib >= 0) std::snprintf(peak, sizeof peak, "%+ld", r.peak_kib);
         std::printf(
-            "| %-11s | %8.1f | %-23s | %8.1f | %13.2fx | %12.2fx | %13.2fx | %12.2fx | %9s |\n",
-            r.shape.c_str(), r.megabytes, r.state, r.floor_ms, r.lookup_floor, r.lookup_peer,
-            r.search_floor, r.search_peer, peak);
+            "| %s | %.1f | %s | %s | %d | %.1f | %.1f | %.2fx | %.2fx | %.2fx | %.2fx | %.2fx | "
+            "%.2fx | %s |\n",
+            r.shape.c_str(), r.megabytes, r.state, r.cores.c_str(), r.workers, r.floor_ms,
+            r.parallel_ms, r.lookup_ms / r.floor_ms, r.lookup_ms / r.parallel_ms, r.lookup_peer,
+            r.search_ms / r.floor_ms, r.search_ms / r.parallel_ms, r.search_peer, peak);
+    }
+    if (s.programs.empty()) return;
+    std::printf(
+        "\nthe programs side by side, typed into in a pseudo-terminal (each the worse of the two "
+        "lookups or searches, best ms, and over the floor; the last columns: each program over "
+        "the first)\n| shape | MB | page cache | cores | floor ms |");
+    for (const auto& program : s.programs)
+        std::printf(" %s lookup | %s search | %s peak KiB |", program.first.c_str(),
+                    program.first.c_str(), program.first.c_str());
+    for (std::size_t p = 1; p < s.programs.size(); ++p)
+        std::printf(" lookup %s / %s | search %s / %s |", s.programs[p].first.c_str(),
+                    s.programs[0].first.c_str(), s.programs[p].first.c_str(),
+                    s.programs[0].first.c_str());
+    std::printf("\n| --- | --- | --- | --- | --- |");
+    for (std::size_t p = 0; p < 3 * s.programs.size() + 2 * (s.programs.size() - 1); ++p)
+        std::printf(" --- |");
+    std::printf("\n");
+    for (const summary_row& r : summary) {
+        std::printf("| %s | %.1f | %s | %s | %.1f |", r.shape.c_str(), r.megabytes, r.state,
+                    r.cores.c_str(), r.floor_ms);
+        for (const program_row& p : r.programs)
+            std::printf(" %.1f (%.2fx) | %.1f (%.2fx) | %+ld |", p.lookup_ms,
+                        p.lookup_ms / r.floor_ms, p.search_ms, p.search_ms / r.floor_ms,
+                        p.peak_kib);
+        for (std::size_t p = 1; p < r.programs.size(); ++p)
+            std::printf(" %.2f | %.2f |", r.programs[p].lookup_ms / r.programs[0].lookup_ms,
+                        r.programs[p].search_ms / r.programs[0].search_ms);
+        std::printf("\n");
     }
 }
 
-// The cores this process may run on (taskset narrows them).
-int cores_allowed() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
-    return CPU_COUNT(&set);
+// Splits a list of processor sets: "all;0,1;0".
+std::vector<std::string> core_sets(const std::string& list) {
+    std::vector<std::string> sets;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(';', at), list.size());
+        if (end > at) sets.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return sets;
 }
 
 settings parse(int argc, char** argv) {
@@ -625,28 +949,39 @@ settings parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const char* value = argv[i + 1];
-        if (key == "--records")
+        if (key == "--records") {
             s.records.push_back(std::strtol(value, nullptr, 10));
-        else if (key == "--seed")
+        } else if (key == "--seed") {
             s.seed = std::strtoull(value, nullptr, 10);
-        else if (key == "--runs")
+        } else if (key == "--runs") {
             s.runs = static_cast<int>(std::strtol(value, nullptr, 10));
-        else if (key == "--dir")
+        } else if (key == "--dir") {
             s.dir = std::filesystem::absolute(value).string();
-        else if (key == "--binary")
+        } else if (key == "--binary") {
             s.binary = std::filesystem::absolute(value).string();
-        else if (key == "--sample")
+        } else if (key == "--sample") {
             s.sample = value;
-        else if (key == "--lanes")
+        } else if (key == "--lanes") {
             s.lanes = std::strtoul(value, nullptr, 10);
-        else if (key == "--shape")
+        } else if (key == "--shape") {
             s.shapes.push_back(value);
-        else if (key == "--keep")
+        } else if (key == "--keep") {
             s.keep = std::strcmp(value, "0") != 0;
-        else
+        } else if (key == "--cores") {
+            for (const std::string& set : core_sets(value)) s.cores.push_back(set);
+        } else if (key == "--workers") {
+            s.workers = static_cast<int>(std::strtol(value, nullptr, 10));
+        } else if (key == "--program") {
+            const char* equals = std::strchr(value, '=');
+            if (equals == nullptr || equals == value) fail("--program takes NAME=PATH");
+            s.programs.emplace_back(std::string(value, equals),
+                                    std::filesystem::absolute(equals + 1).string());
+        } else {
             fail("unknown option " + key);
+        }
     }
     if (s.records.empty()) s.records.push_back(600000);
+    if (s.cores.empty()) s.cores.push_back("all");
     if (s.runs < 1) fail("--runs takes a positive count");
     for (const std::string& name : s.shapes)
         if (std::none_of(std::begin(shapes), std::end(shapes),
@@ -663,13 +998,19 @@ int main(int argc, char** argv) {
         text_find_widest(s.lanes);
         std::printf("scans in process limited to %zu-byte lanes\n", s.lanes);
     }
+    if (sched_getaffinity(0, sizeof started_on, &started_on) != 0) fail("cannot read affinity");
     const bool with_ripgrep = !installed("rg").empty();
-    std::printf("cores allowed: %d of %ld\n", cores_allowed(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("processors allowed: %d of %ld; measured on:", processors_allowed(),
+                sysconf(_SC_NPROCESSORS_ONLN));
+    for (const std::string& cores : s.cores) std::printf(" %s", cores.c_str());
     std::printf(
-        "shapes (each at the sizes asked; the first by records, the others to its bytes):\n");
+        "\nshapes (each at the sizes asked; the first by records, the others to its bytes):\n");
     for (const shape& sh : shapes) std::printf("  %-11s %s\n", sh.name, sh.what);
     program_run sample;
-    if (!s.binary.empty()) sample = run_on_sample(s);
+    if (!s.binary.empty()) sample = run_on_sample(s, s.binary);
+    std::vector<program_run> program_samples;
+    for (const auto& program : s.programs)
+        program_samples.push_back(run_on_sample(s, program.second));
     std::vector<summary_row> summary;
     for (const long records : s.records) {
         long long least_bytes = 0;  // the first shape's size, once it is written
@@ -677,17 +1018,23 @@ int main(int argc, char** argv) {
             if (!s.shapes.empty() &&
                 std::find(s.shapes.begin(), s.shapes.end(), sh.name) == s.shapes.end())
                 continue;
+            const std::size_t first = summary.size();
             const std::string path =
                 bench_catalogue(s, sh, records, least_bytes, with_ripgrep, summary);
             if (least_bytes == 0)
                 least_bytes = static_cast<long long>(std::filesystem::file_size(path));
             if (!s.binary.empty()) {
-                const long peak = peak_over_sample(s, path, sample);
-                summary[summary.size() - 1].peak_kib = summary[summary.size() - 2].peak_kib = peak;
+                const long peak = peak_over_sample(s.binary, path, sample);
+                for (std::size_t r = first; r < summary.size(); ++r) summary[r].peak_kib = peak;
+            }
+            for (std::size_t p = 0; p < s.programs.size(); ++p) {
+                const long peak = peak_over_sample(s.programs[p].second, path, program_samples[p]);
+                for (std::size_t r = first; r < summary.size(); ++r)
+                    summary[r].programs[p].peak_kib = peak;
             }
             if (!s.keep) std::filesystem::remove(path);
         }
     }
-    print_summary(summary, with_ripgrep);
+    print_summary(s, summary, with_ripgrep);
     return 0;
 }
