@@ -56,6 +56,12 @@ struct settings {
     int workers = 0;  // the parallel read's workers (0: one a processor allowed)
     // Builds of the program timed from outside beside the code linked in, NAME=PATH each.
     std::vector<std::pair<std::string, std::string>> programs;
+    // Set in the process that measures one table on its own: the catalogue, its title, the state
+    // of the page cache (0 written, 1 read) and where the summary row goes.
+    std::string table;
+    std::string title;
+    int state = 0;
+    int row_fd = -1;
 };
 
 // A shape of catalogue: how it differs from the first catalogues the generator wrote.
@@ -105,8 +111,7 @@ long long first_shape_bytes(std::uint64_t seed, long records) {
 }
 
 // The two states of the page cache measured, and what the run does to reach each.
-constexpr const char* written_state = "written in 4 KiB pieces";
-constexpr const char* read_state = "as read from disk";
+constexpr const char* state_names[] = {"written in 4 KiB pieces", "as read from disk"};
 
 double milliseconds_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -773,32 +778,114 @@ void use_cores(const std::string& spec) {
         fail("cannot run on the processors " + spec);
 }
 
-// Measures every query in the state the cache is in, on each set of processors asked, and prints
-// the tables.
-void measure_state(const settings& s, const std::string& path, const std::string& title,
-                   const char* state, const std::vector<query>& queries, bool with_ripgrep,
-                   std::vector<summary_row>& summary) {
+// Measures one table, every query in the state the cache is in, on the processors this process
+// runs on, prints it and returns its summary row.
+summary_row measure_table(const settings& s, const std::string& path, const std::string& title,
+                          const char* state, const std::string& cores) {
+    const bool with_ripgrep = !installed("rg").empty();
+    const std::vector<query> queries = queries_for(path, with_ripgrep);
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    for (const std::string& cores : s.cores) {
-        use_cores(cores);
-        const int workers = s.workers > 0 ? s.workers : processors_allowed();
-        double load[3] = {};
-        getloadavg(load, 3);
-        std::printf(
-            "\n%s, %.1f MB; page cache: %s (%.0f%% of its pages resident); processors: %s (%d "
-            "allowed); load average %.2f %.2f %.2f; %d rounds by turns\n",
-            title.c_str(), megabytes, state, resident_percent(path), cores.c_str(),
-            processors_allowed(), load[0], load[1], load[2], s.runs);
-        const state_timings t = measure(s, path, queries, workers);
-        print_table(s, queries, t, megabytes, workers, with_ripgrep);
-        summary_row row = summarise(queries, t);
-        row.megabytes = megabytes;
-        row.state = state;
-        row.cores = cores;
-        row.workers = workers;
-        summary.push_back(row);
+    const int workers = s.workers > 0 ? s.workers : processors_allowed();
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf(
+        "\n%s, %.1f MB; page cache: %s (%.0f%% of its pages resident); processors: %s (%d "
+        "allowed); load average %.2f %.2f %.2f; %d rounds by turns\n",
+        title.c_str(), megabytes, state, resident_percent(path), cores.c_str(),
+        processors_allowed(), load[0], load[1], load[2], s.runs);
+    const state_timings t = measure(s, path, queries, workers);
+    print_table(s, queries, t, megabytes, workers, with_ripgrep);
+    summary_row row = summarise(queries, t);
+    row.megabytes = megabytes;
+    row.state = state;
+    row.cores = cores;
+    row.workers = workers;
+    return row;
+}
+
+// The numbers of a summary row that a table's own process hands back, as one line of text.
+std::string row_numbers(const summary_row& r) {
+    std::string text = std::to_string(r.workers);
+    for (const double v :
+         {r.floor_ms, r.parallel_ms, r.lookup_ms, r.search_ms, r.lookup_peer, r.search_peer})
+        text += " " + std::to_string(v);
+    for (const program_row& p : r.programs)
+        text += " " + std::to_string(p.lookup_ms) + " " + std::to_string(p.search_ms);
+    return text + "\n";
+}
+
+void read_row_numbers(const std::string& text, summary_row& r, std::size_t programs) {
+    char* at = const_cast<char*>(text.c_str());
+    r.workers = static_cast<int>(std::strtol(at, &at, 10));
+    for (double* v :
+         {&r.floor_ms, &r.parallel_ms, &r.lookup_ms, &r.search_ms, &r.lookup_peer, &r.search_peer})
+        *v = std::strtod(at, &at);
+    r.programs.resize(programs);
+    for (program_row& p : r.programs) {
+        p.lookup_ms = std::strtod(at, &at);
+        p.search_ms = std::strtod(at, &at);
     }
-    use_cores("all");
+}
+
+// Measures one table in a process of its own, the benchmark started anew on the processors of
+// cores: whatever the reader takes of its processors once in a process is then taken on them.
+summary_row measure_apart(const settings& s, const std::string& path, const std::string& title,
+                          int state, const std::string& cores) {
+    int row_pipe[2];
+    if (pipe(row_pipe) != 0) fail("cannot make a pipe");
+    fcntl(row_pipe[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> all = {"catalogue_bench",
+                                    "--table",
+                                    path,
+                                    "--title",
+                                    title,
+                                    "--state",
+                                    std::to_string(state),
+                                    "--cores",
+                                    cores,
+                                    "--runs",
+                                    std::to_string(s.runs),
+                                    "--workers",
+                                    std::to_string(s.workers),
+                                    "--lanes",
+                                    std::to_string(s.lanes),
+                                    "--row-fd",
+                                    std::to_string(row_pipe[1])};
+    for (const auto& program : s.programs) {
+        all.push_back("--program");
+        all.push_back(program.first + "=" + program.second);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
+    close(row_pipe[1]);
+    if (spawned != 0) fail("cannot start the benchmark anew");
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(row_pipe[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(row_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        fail("the table on processors " + cores + " failed");
+    summary_row row{};
+    read_row_numbers(text, row, s.programs.size());
+    row.megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    row.state = state_names[state];
+    row.cores = cores;
+    return row;
+}
+
+// Measures every query in the state the cache is in, on each set of processors asked, each in a
+// process of its own, and prints the tables.
+void measure_state(const settings& s, const std::string& path, const std::string& title, int state,
+                   std::vector<summary_row>& summary) {
+    for (const std::string& cores : s.cores)
+        summary.push_back(measure_apart(s, path, title, state, cores));
 }
 
 // Writes the catalogue of that shape and size and measures every query on it, in both states of
@@ -818,17 +905,16 @@ std::string bench_catalogue(const settings& s, const shape& sh, long records, lo
     if (opt.filler != catalogue_generator::options::filler_kind::none && least_bytes == 0)
         opt.least_bytes = first_shape_bytes(s.seed, records);
     write_in_pieces(path, opt);
-    const std::vector<query> queries = queries_for(path, with_ripgrep);
-    check_answers(path, queries);
+    check_answers(path, queries_for(path, with_ripgrep));
     const std::string title = std::string("catalogue ") + sh.name + " (" + sh.what + ")";
     const std::size_t first = summary.size();
-    measure_state(s, path, title, written_state, queries, with_ripgrep, summary);
+    measure_state(s, path, title, 0, summary);
     const double left = drop_and_read_back(path);
     std::printf(
         "\n(the file's pages dropped with posix_fadvise(POSIX_FADV_DONTNEED): %.0f%% left; "
         "then read whole)\n",
         left);
-    measure_state(s, path, title, read_state, queries, with_ripgrep, summary);
+    measure_state(s, path, title, 1, summary);
     for (std::size_t r = first; r < summary.size(); ++r) summary[r].shape = sh.name;
     return path;
 }
@@ -969,6 +1055,14 @@ settings parse(int argc, char** argv) {
             s.keep = std::strcmp(value, "0") != 0;
         } else if (key == "--cores") {
             for (const std::string& set : core_sets(value)) s.cores.push_back(set);
+        } else if (key == "--table") {
+            s.table = value;
+        } else if (key == "--title") {
+            s.title = value;
+        } else if (key == "--state") {
+            s.state = std::strtol(value, nullptr, 10) != 0 ? 1 : 0;
+        } else if (key == "--row-fd") {
+            s.row_fd = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (key == "--workers") {
             s.workers = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (key == "--program") {
@@ -999,6 +1093,16 @@ int main(int argc, char** argv) {
         std::printf("scans in process limited to %zu-byte lanes\n", s.lanes);
     }
     if (sched_getaffinity(0, sizeof started_on, &started_on) != 0) fail("cannot read affinity");
+    if (!s.table.empty()) {
+        // One table in a process of its own: on its processors before the reader runs.
+        use_cores(s.cores[0]);
+        const std::string row =
+            row_numbers(measure_table(s, s.table, s.title, state_names[s.state], s.cores[0]));
+        std::fflush(stdout);
+        if (write(s.row_fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()))
+            fail("cannot hand the summary row back");
+        return 0;
+    }
     const bool with_ripgrep = !installed("rg").empty();
     std::printf("processors allowed: %d of %ld; measured on:", processors_allowed(),
                 sysconf(_SC_NPROCESSORS_ONLN));
