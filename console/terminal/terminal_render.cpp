@@ -141,7 +141,7 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
         case frame_plan::step::notice_stands:
             return;
         case frame_plan::step::notice:
-            show_notice(cols, rows, out);
+            show_notice(out);
             return;
         case frame_plan::step::cells:
             break;
@@ -159,7 +159,6 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
     }
     const bool corner_scrolls = caps_.auto_margin && !caps_.late_wrap;
     plan_.cells(
-        cols, rows,
         [&](int row, int col) {
             const cell c = s.cells[row][col];
             const cell was = last_[row][col];
@@ -169,11 +168,8 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
             if (corner_scrolls && row == rows - 1 && col == cols - 1) return;
             write_cell(s.cells[row][col], col, row, cols, body);
         });
-    const extent need = plan_.need();
-    drawn_rows_ = need.rows < rows ? need.rows : rows;
-    term_rows_ = rows;
     const bool wrote = !body.empty();
-    if (s.curx <= cols && s.cury <= rows) move_to(s.curx - 1, s.cury - 1, body);
+    if (plan_.shows_cursor(s)) move_to(s.curx - 1, s.cury - 1, body);
     // The cursor is hidden while cells are written about the screen; cells written where it
     // stands, with it moving on by itself to its place, need no hiding (a typed character).
     const bool hide = wrote && moved_;
@@ -182,34 +178,26 @@ void renderer::render(const screen_state& s, int cols, int rows, std::string& ou
     if (hide) out += caps_.show_cursor;
 }
 
-void renderer::show_notice(int cols, int rows, std::string& out) {
+void renderer::show_notice(std::string& out) {
     leave_acs(out);
     out += caps_.reset;
     out += caps_.clear;
     pen_ = pen{};
     pen_.known = true;
-    const int lines =
-        notice_lines("terminal", plan_.need(), cols, rows, [&](int row, std::string_view text) {
-            out += caps_.cursor_to(row, 0);
-            out += text;
-        });
+    plan_.notice_lines([&](int row, std::string_view text) {
+        out += caps_.cursor_to(row, 0);
+        out += text;
+    });
     tx_ = ty_ = -1;
-    drawn_rows_ = lines < rows ? lines : rows;
-    term_rows_ = rows;
 }
 
 std::string renderer::leave() const {
     std::string out;
     if (in_acs_) out += caps_.acs_off;
     out += caps_.reset;
-    if (term_rows_ > 0) {
-        if (drawn_rows_ < term_rows_) {
-            out += caps_.cursor_to(drawn_rows_, 0);
-        } else {
-            out += caps_.cursor_to(term_rows_ - 1, 0);
-            out += "\r\n";  // scrolls the drawn screen up by one line rather than cover it
-        }
-    }
+    const frame_plan::resting_place rest = plan_.rest();
+    if (rest.row >= 0) out += caps_.cursor_to(rest.row, 0);
+    if (rest.new_line) out += "\r\n";
     out += caps_.show_cursor;
     return out;
 }

@@ -36,10 +36,9 @@ public:
     void render(const screen_state& s, int cols, int rows, std::string& out, bool last = false);
     // Forgets the last frame, so the next render clears the terminal and draws every cell.
     void invalidate() { plan_.invalidate(); }
-    // What gives the terminal back after the last render: colours reset, the cursor shown on
-    // the line below what was drawn.
+    // What gives the terminal back after the last render: colours reset, the cursor shown where
+    // the plan has it rest (frame_plan::rest).
     std::string leave() const;
-    bool showing_notice() const { return plan_.showing_notice(); }
     const frame_plan& plan() const { return plan_; }
 
 private:
@@ -51,19 +50,17 @@ private:
     void set_attribute(unsigned char attr, std::string& out);
     void write_cell(cell c, int col, int row, int cols, std::string& out);
     void move_to(int col, int row, std::string& out);
-    void show_notice(int cols, int rows, std::string& out);
+    void show_notice(std::string& out);
     void leave_acs(std::string& out);
 
     terminal_caps caps_;
     charset charset_;
-    frame_plan plan_;
+    frame_plan plan_{"terminal"};
     cell last_[screen_rows][screen_cols] = {};
     pen pen_;
     bool in_acs_ = false;
     int tx_ = -1, ty_ = -1;  // where the terminal's cursor is; -1 when unknown
     bool moved_ = false;     // the frame being rendered moves the cursor
-    int drawn_rows_ = 0;     // rows of the terminal that hold something
-    int term_rows_ = 0;
 };
 
 }  // namespace console

@@ -34,13 +34,12 @@ bool cell_frame::render(const screen_state& s, int cols, int rows, bool last) {
         case frame_plan::step::notice_stands:
             return false;
         case frame_plan::step::notice:
-            show_notice(cols, rows);
+            show_notice();
             return true;
         case frame_plan::step::cells:
             break;
     }
     plan_.cells(
-        cols, rows,
         [&](int row, int col) {
             const console_cell c = console_cell_of(s.cells[row][col]);
             const console_cell was = cells_[row][col];
@@ -50,22 +49,20 @@ bool cell_frame::render(const screen_state& s, int cols, int rows, bool last) {
             cells_[row][col] = console_cell_of(s.cells[row][col]);
             add_cell(row, col);
         });
-    drawn_rows_ = smaller(plan_.need().rows, rows);
     return plan_.full();
 }
 
 // Writes the notice into the frame's cells from the top-left, a line a row.
-void cell_frame::show_notice(int cols, int rows) {
+void cell_frame::show_notice() {
     for (auto& row : cells_)
         for (console_cell& c : row) c = blank_cell;  // as the console is blanked
-    notice_lines(window_name_, plan_.need(), cols, rows, [&](int row, std::string_view text) {
-        if (row >= screen_rows) return;
-        const int width = smaller(static_cast<int>(text.size()), smaller(cols, screen_cols));
+    plan_.notice_lines([&](int row, std::string_view text) {
+        if (row >= screen_rows) return;  // the frame has the screen's rows; a longer notice is cut
+        const int width = smaller(static_cast<int>(text.size()), screen_cols);
         for (int col = 0; col < width; ++col) {
             cells_[row][col] = console_cell{static_cast<char16_t>(text[col]), startup_attribute};
             add_cell(row, col);
         }
-        drawn_rows_ = row + 1;
     });
 }
 

@@ -29,7 +29,7 @@ struct row_span {
 
 class cell_frame {
 public:
-    explicit cell_frame(std::string_view window_name) : window_name_(window_name) {}
+    explicit cell_frame(std::string_view window_name) : plan_(window_name) {}
 
     // Brings the frame from the last one to s for a console of cols x rows by the frame's plan,
     // so that spans() lists what to send: the changed cells, or the notice asking for a larger
@@ -41,21 +41,17 @@ public:
     const row_span* spans() const { return spans_; }
     int span_count() const { return span_count_; }
     const console_cell* row(int r) const { return cells_[r]; }
-    bool showing_notice() const { return plan_.showing_notice(); }
+    // The plan the frame follows, which has the rows drawn and where the cursor stands.
     const frame_plan& plan() const { return plan_; }
-    // Rows of the console that hold something, from the top.
-    int drawn_rows() const { return drawn_rows_; }
 
 private:
     void add_cell(int row, int col);
-    void show_notice(int cols, int rows);
+    void show_notice();
 
-    std::string_view window_name_;
     frame_plan plan_;
     console_cell cells_[screen_rows][screen_cols] = {};
     row_span spans_[screen_rows] = {};
     int span_count_ = 0;
-    int drawn_rows_ = 0;
 };
 
 }  // namespace console

@@ -176,17 +176,19 @@ void windows_backend::write_span(const row_span& span) {
                         &region);
 }
 
+// The cursor where the frame shows it, at its resting place while the notice stands; the
+// resting place kept for the console's giving back.
 void windows_backend::place_cursor() {
-    const int drawn = frame_.drawn_rows();
-    saved.scroll_on_leave = drawn >= window_.rows;
-    saved.leave_at = at(window_, 0, saved.scroll_on_leave ? window_.rows - 1 : drawn);
-    if (frame_.showing_notice()) {
+    const frame_plan& plan = frame_.plan();
+    const frame_plan::resting_place rest = plan.rest();
+    saved.scroll_on_leave = rest.new_line;
+    saved.leave_at = at(window_, 0, rest.row);
+    if (plan.showing_notice()) {
         SetConsoleCursorPosition(saved.out, saved.leave_at);
         return;
     }
-    const int col = shown()->curx - 1, row = shown()->cury - 1;
-    if (col < window_.cols && row < window_.rows)
-        SetConsoleCursorPosition(saved.out, at(window_, col, row));
+    if (plan.shows_cursor(*shown()))
+        SetConsoleCursorPosition(saved.out, at(window_, shown()->curx - 1, shown()->cury - 1));
 }
 
 void windows_backend::draw(bool last) {

@@ -61,7 +61,7 @@ private:
     void take() override { log.push_back("take"); }
     void release() override { log.push_back("release"); }
 
-    console::frame_plan plan_;
+    console::frame_plan plan_{"window"};
     std::vector<key> taken_;
 };
 

@@ -249,13 +249,13 @@ TEST(renderer, SmallTerminalShowsANoticeThenTheScreenAgain) {
     const std::string notice = d.frame(60, 20);
     EXPECT_NE(notice.find("needs a terminal of at least 80x25;"), std::string::npos) << notice;
     EXPECT_NE(notice.find("60x20."), std::string::npos) << notice;
-    EXPECT_TRUE(d.r.showing_notice());
+    EXPECT_TRUE(d.r.plan().showing_notice());
     EXPECT_EQ(d.frame(60, 20), "");
     // A blue blank in row 25 is content too.
     d.s.cells[24][0] = {' ', 0x10};
     EXPECT_NE(d.frame(80, 24).find("this one is 80x24"), std::string::npos);
     const std::string back = d.frame(80, 25);
-    EXPECT_FALSE(d.r.showing_notice());
+    EXPECT_FALSE(d.r.plan().showing_notice());
     EXPECT_EQ(back.substr(0, 22), "<hide><0><clear><0,0><");
     EXPECT_NE(back.find('y'), std::string::npos);
 }
@@ -293,7 +293,7 @@ TEST(renderer, NoticeNamesTheSizeInUse) {
         put(s, 80, c.last_row, "x", 0x07);
         std::string out;
         r.render(s, c.cols, c.rows, out);
-        EXPECT_EQ(r.showing_notice(), c.need != nullptr) << size;
+        EXPECT_EQ(r.plan().showing_notice(), c.need != nullptr) << size;
         if (c.need) {
             EXPECT_EQ(frame_text(out), std::string("This program needs a terminal of at least ") +
                                            c.need + "; this one is " + size +
@@ -325,7 +325,7 @@ TEST(renderer, InvalidateDrawsTheScreenOrTheNoticeAnew) {
     EXPECT_EQ(d.frame(60, 20), "");
     d.r.invalidate();
     EXPECT_EQ(d.frame(60, 20), notice);
-    EXPECT_TRUE(d.r.showing_notice());
+    EXPECT_TRUE(d.r.plan().showing_notice());
 }
 
 TEST(renderer, LastFrameShowsWhatFitsInsteadOfTheNotice) {

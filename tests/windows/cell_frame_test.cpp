@@ -121,7 +121,7 @@ TEST(cell_frame, SpansStayInsideTheConsole) {
     for (const size_case& c : cases) {
         cell_frame f("console window");
         EXPECT_TRUE(f.render(s, c.cols, c.rows)) << c.cols << "x" << c.rows;
-        EXPECT_FALSE(f.showing_notice());
+        EXPECT_FALSE(f.plan().showing_notice());
         ASSERT_EQ(f.span_count(), c.rows_sent) << c.cols << "x" << c.rows;
         for (int i = 0; i < f.span_count(); ++i) {
             EXPECT_LT(f.spans()[i].row, c.rows);
@@ -136,13 +136,13 @@ TEST(cell_frame, TooSmallShowsTheNoticeOnceAndThenTheSameScreenWhole) {
     ASSERT_TRUE(f.render(s, 80, 25));
 
     EXPECT_TRUE(f.render(s, 60, 20));
-    EXPECT_TRUE(f.showing_notice());
+    EXPECT_TRUE(f.plan().showing_notice());
     // What the screen uses now: row 25 is blank.
     EXPECT_EQ(spans_of(f), (span_list{{{0, 0, 58}, {1, 0, 31}}}));
     EXPECT_EQ(frame_text(f, 0, 60), "This program needs a console window of at least 80x24; this ");
     EXPECT_EQ(frame_text(f, 1, 32), "one is 60x20. Please enlarge it.");
     EXPECT_EQ(f.row(0)[0].attr, console::startup_attribute);
-    EXPECT_EQ(f.drawn_rows(), 2);
+    EXPECT_EQ(f.plan().drawn_rows(), 2);
 
     EXPECT_FALSE(f.render(s, 60, 20));  // unchanged: not written again
     EXPECT_EQ(f.span_count(), 0);
@@ -150,7 +150,7 @@ TEST(cell_frame, TooSmallShowsTheNoticeOnceAndThenTheSameScreenWhole) {
     EXPECT_EQ(frame_text(f, 0, 20), "This program needs a");
 
     EXPECT_TRUE(f.render(s, 80, 25));
-    EXPECT_FALSE(f.showing_notice());
+    EXPECT_FALSE(f.plan().showing_notice());
     EXPECT_EQ(f.span_count(), 25);
     for (int r = 0; r < 25; ++r)
         for (int col = 0; col < 80; ++col) {
@@ -158,7 +158,7 @@ TEST(cell_frame, TooSmallShowsTheNoticeOnceAndThenTheSameScreenWhole) {
             ASSERT_EQ(f.row(r)[col].glyph, c.glyph) << "row " << r << " column " << col;
             ASSERT_EQ(f.row(r)[col].attr, c.attr) << "row " << r << " column " << col;
         }
-    EXPECT_EQ(f.drawn_rows(), 24);
+    EXPECT_EQ(f.plan().drawn_rows(), 24);
 }
 
 // The cursor counts as in use, so a console it lies outside gets the notice.
@@ -168,9 +168,9 @@ TEST(cell_frame, CursorOutsideTheConsoleAsksForMore) {
     s.curx = 30;
     s.cury = 10;
     f.render(s, 29, 25);
-    EXPECT_TRUE(f.showing_notice());
+    EXPECT_TRUE(f.plan().showing_notice());
     f.render(s, 30, 10);
-    EXPECT_FALSE(f.showing_notice());
+    EXPECT_FALSE(f.plan().showing_notice());
 }
 
 // The last frame of a session stays in the console: as much as fits, no notice.
@@ -178,11 +178,11 @@ TEST(cell_frame, LastFrameShowsWhatFits) {
     cell_frame f("console window");
     const screen_state s = panel_screen();
     EXPECT_TRUE(f.render(s, 60, 20, true));
-    EXPECT_FALSE(f.showing_notice());
+    EXPECT_FALSE(f.plan().showing_notice());
     ASSERT_EQ(f.span_count(), 20);
     EXPECT_EQ(f.spans()[7].last, 59);
     EXPECT_EQ(frame_text(f, 7, 2), "╔═");
-    EXPECT_EQ(f.drawn_rows(), 20);
+    EXPECT_EQ(f.plan().drawn_rows(), 20);
 }
 
 }  // namespace
