@@ -70,6 +70,9 @@ private:
     void finish() override;
 
     void query_size();
+    // The one redraw, of a resize, of Ctrl-L and of the terminal taken again: the size read
+    // again and every cell drawn.
+    void redraw();
     void send(const std::string& text);
     void prepare_give_back();
     void take_input();
@@ -113,23 +116,25 @@ void terminal_backend::draw(bool last) {
     if (!write_all(STDOUT_FILENO, frame.data(), frame.size())) terminal_gone();
 }
 
+// After a stop the terminal may have been used and resized meanwhile: taken again, it is drawn
+// anew as on Ctrl-L. A resize needs only the size read again and every cell drawn.
 void terminal_backend::handle_signals() {
     const session_events events = take_events();
     if (events.retake) {
         set_raw_modes();
-        send(keypad_on_);
-    }
-    // After a stop the terminal may have been used and resized meanwhile.
-    if (events.resized || events.retake) {
-        query_size();
-        renderer_.invalidate();
-        draw(false);
+        repaint();
+    } else if (events.resized) {
+        redraw();
     }
 }
 
-// As after a stop: the keypad's mode sent again, the size read again, every cell drawn.
+// Another program may have switched the keypad's mode too: it is sent again before the redraw.
 void terminal_backend::repaint() {
     send(keypad_on_);
+    redraw();
+}
+
+void terminal_backend::redraw() {
     query_size();
     renderer_.invalidate();
     draw(false);
