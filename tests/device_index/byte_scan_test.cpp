@@ -41,7 +41,7 @@ std::size_t offset(const char* found, const std::string& s) {
 
 constexpr std::size_t every_width[] = {64, 32, 16};
 
-TEST(text_find, agrees_with_a_byte_by_byte_search) {
+TEST(text_find, AgreesWithAByteByByteSearch) {
     static const char alphabet[] = {'a',  'A',  'b', 'B',    'z', '\r',
                                     '\n', '\0', '#', '\xC4', ' ', '\x1A'};
     std::mt19937 rng(7);
@@ -102,7 +102,7 @@ std::vector<std::size_t> gathered_places(const std::string& s, const std::string
     return got;
 }
 
-TEST(text_places, agree_with_a_byte_by_byte_look) {
+TEST(text_places, AgreeWithAByteByByteLook) {
     // Mostly one byte, so that stretches hold many places, more than one call has room for.
     static const char alphabet[] = {'D', 'D', 'D', '#', '#', 'x', '\r', '\n', '\n', '\x1A'};
     std::mt19937 rng(11);
@@ -128,7 +128,7 @@ TEST(text_places, agree_with_a_byte_by_byte_look) {
 }
 
 // Copying without carriage returns, to a buffer apart and in place, against a byte-by-byte copy.
-TEST(copy_without_carriage_returns, agrees_with_a_byte_by_byte_copy) {
+TEST(copy_without_carriage_returns, AgreesWithAByteByByteCopy) {
     static const char alphabet[] = {'a', '\r', '\r', '\n', '\0', '\xC4'};
     std::mt19937 rng(5);
     for (int round = 0; round < 20000; ++round) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-TEST(catalogue_stream, reads_a_pipe) {
+TEST(catalogue_stream, ReadsAPipe) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     const std::string text =
@@ -39,7 +39,7 @@ TEST(catalogue_stream, reads_a_pipe) {
 }
 
 // Names that differ only in case, side by side: the exact name first, else the first in byte order.
-TEST(catalogue_open, chooses_among_names_in_several_cases) {
+TEST(catalogue_open, ChoosesAmongNamesInSeveralCases) {
     catalogue_check::expect_catalogue_found({
         {"the exact name first", {{"DEVICE.DOC", "exact\n"}, {"device.doc", "lower\n"}}, "exact\n"},
         {"the first in byte order",
@@ -48,7 +48,7 @@ TEST(catalogue_open, chooses_among_names_in_several_cases) {
     });
 }
 
-TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
+TEST(catalogue_open, ADirectoryOfTheNameCountsAsMissing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_directory("DEVICE.DOC");
     dir.write("device.doc", "lower\n");
@@ -59,13 +59,13 @@ TEST(catalogue_open, a_directory_of_the_name_counts_as_missing) {
         << "a directory in another case is passed over";
 }
 
-TEST(catalogue_open, a_fifo_of_the_name_counts_as_missing_without_waiting) {
+TEST(catalogue_open, AFifoOfTheNameCountsAsMissingWithoutWaiting) {
     work_dir::scoped_dir dir;
     ASSERT_EQ(mkfifo("DEVICE.DOC", 0600), 0);
     EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");
 }
 
-TEST(catalogue_open, a_dangling_link_of_the_name_counts_as_missing) {
+TEST(catalogue_open, ADanglingLinkOfTheNameCountsAsMissing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_symlink("nowhere", "DEVICE.DOC");
     dir.write("device.doc", "lower\n");
@@ -99,7 +99,7 @@ std::string first_catalogue_line_without_root() {
     return line;
 }
 
-TEST(catalogue_open, an_unreadable_file_counts_as_missing) {
+TEST(catalogue_open, AnUnreadableFileCountsAsMissing) {
     work_dir::scoped_dir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     dir.write("DEVICE.DOC", "secret\n");
@@ -136,7 +136,7 @@ std::string without_carriage_returns(std::string text) {
 
 // A file changed after the first line of it is read (the stream holds its first block by then):
 // the rest reads as read(2) gives it, from the file as it is when the stream gets there.
-TEST(catalogue_stream, a_file_changed_while_it_is_read_reads_as_read_gives_it) {
+TEST(catalogue_stream, AFileChangedWhileItIsReadReadsAsReadGivesIt) {
     constexpr std::size_t block = catalogue_stream::block_size;
     const std::string file = numbered_lines(4 * block, 0);
     const std::string more = numbered_lines(block, 900000);

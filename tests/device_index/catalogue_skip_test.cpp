@@ -51,7 +51,7 @@ std::string shown(const std::vector<reference_catalogue::match_shown>& matches) 
     return out;
 }
 
-TEST(catalogue_skip, finds_what_the_plain_reading_finds) {
+TEST(catalogue_skip, FindsWhatThePlainReadingFinds) {
     work_dir::scoped_dir dir;
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
@@ -93,7 +93,7 @@ const std::string rule = "\xC4\xC4\xC4\r\n";
 const std::string plain_records =
     record("Device #1", "one", "a\r\n" + rule) + record("Device #2", "two", "b\r\nc\r\n" + rule);
 
-TEST(catalogue_skip, is_not_fooled_by_traps) {
+TEST(catalogue_skip, IsNotFooledByTraps) {
     const trap_case cases[] = {
         {"a rule cut by a piece end does not end the record",
          plain_records +
@@ -175,7 +175,7 @@ std::string next_line(catalogue_stream* fp) {
 
 // Records whose lines run to several pieces each, none with the search text, then one with it:
 // one pass-over goes past them all but the last in the block.
-TEST(catalogue_skip, records_of_long_lines_are_passed_over) {
+TEST(catalogue_skip, RecordsOfLongLinesArePassedOver) {
     for (const char* end : {"\r\n", "\n"}) {
         const std::string long_line(150, 'w');
         std::string bytes;
@@ -197,7 +197,7 @@ TEST(catalogue_skip, records_of_long_lines_are_passed_over) {
     }
 }
 
-TEST(catalogue_skip, a_try_that_moves_nothing_waits_a_record_before_the_next) {
+TEST(catalogue_skip, ATryThatMovesNothingWaitsARecordBeforeTheNext) {
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", backoff_catalogue());
     catalogue_stream fp;
@@ -213,7 +213,7 @@ TEST(catalogue_skip, a_try_that_moves_nothing_waits_a_record_before_the_next) {
     EXPECT_EQ(next_line(&fp), "Device #22\n") << "the next try passes over the twenty";
 }
 
-TEST(catalogue_skip, a_query_with_another_separator_pattern_is_left_to_the_reading) {
+TEST(catalogue_skip, AQueryWithAnotherSeparatorPatternIsLeftToTheReading) {
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", backoff_catalogue());
     for (const char* line : {"---", "\xC4\xC4", "\xC4\xC4\xC4\xC4", "\xC4\xC4\xC4"}) {
@@ -264,7 +264,7 @@ void expect_lookup_as_plain_reading(const std::string& bytes, int number, bool f
 
 // A header line in each form the scan may meet, after headers it passes over in place: each is
 // read as the plain reading reads it, whether its number is read in place or by the reading.
-TEST(catalogue_skip, a_header_in_any_form_is_read_as_the_plain_reading_reads_it) {
+TEST(catalogue_skip, AHeaderInAnyFormIsReadAsThePlainReadingReadsIt) {
     struct header_form {
         const char* what;
         std::string line;  // stands where a header would, followed by a record's lines
@@ -337,7 +337,7 @@ TEST(catalogue_skip, a_header_in_any_form_is_read_as_the_plain_reading_reads_it)
 
 // A header, or a stop, standing across the edge of a block at every offset: the scan of a block
 // ends before the last line it does not hold whole, and the reading takes it on.
-TEST(catalogue_skip, a_header_across_a_block_edge_is_read_as_the_plain_reading_reads_it) {
+TEST(catalogue_skip, AHeaderAcrossABlockEdgeIsReadAsThePlainReadingReadsIt) {
     const std::string before = plain_headers_up_to(catalogue_stream::block_size - 100);
     const std::string target = record("Device #12", "twelve", "t\r\n" + rule);
     struct at_the_edge {
@@ -367,7 +367,7 @@ TEST(catalogue_skip, a_header_across_a_block_edge_is_read_as_the_plain_reading_r
 
 // A header of another number in each form, then the header looked for: one pass-over goes past
 // the first, read where it stands, so the next read is the second.
-TEST(catalogue_skip, a_header_of_another_number_in_any_form_is_passed_over_in_place) {
+TEST(catalogue_skip, AHeaderOfAnotherNumberInAnyFormIsPassedOverInPlace) {
     const std::string forms[] = {
         "Device #13",
         "Device # 13",
@@ -434,7 +434,7 @@ std::string random_header(std::mt19937& rng) {
     return line + number + remarks[rng() % std::size(remarks)];
 }
 
-TEST(catalogue_skip, headers_of_random_forms_are_read_as_the_plain_reading_reads_them) {
+TEST(catalogue_skip, HeadersOfRandomFormsAreReadAsThePlainReadingReadsThem) {
     std::mt19937 rng(11);
     work_dir::scoped_dir dir;
     for (int round = 0; round < 30; ++round) {

@@ -62,7 +62,7 @@ void PrintTo(const stream_case& c, std::ostream* os) { *os << c.what; }
 
 class catalogue_stream_test : public ::testing::TestWithParam<stream_case> {};
 
-TEST_P(catalogue_stream_test, gives_the_pieces_of_a_text_stream) {
+TEST_P(catalogue_stream_test, GivesThePiecesOfATextStream) {
     const stream_case& c = GetParam();
     work_dir::scoped_dir dir;
     dir.write("f", c.bytes);
@@ -74,35 +74,35 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     cases, catalogue_stream_test,
-    ::testing::Values(stream_case{"lf_lines", "ab\ncd\n", 100, {"ab\n", "cd\n"}},
-                      stream_case{"crlf_lines_read_as_lf", "ab\r\ncd\r\n", 100, {"ab\n", "cd\n"}},
-                      stream_case{"cr_dropped_anywhere", "a\rb\r\r\n\rc", 100, {"ab\n", "c"}},
-                      stream_case{"last_line_without_lf", "ab\ncd", 100, {"ab\n", "cd"}},
-                      stream_case{"sub_ends_the_file",
+    ::testing::Values(stream_case{"LfLines", "ab\ncd\n", 100, {"ab\n", "cd\n"}},
+                      stream_case{"CrlfLinesReadAsLf", "ab\r\ncd\r\n", 100, {"ab\n", "cd\n"}},
+                      stream_case{"CrDroppedAnywhere", "a\rb\r\r\n\rc", 100, {"ab\n", "c"}},
+                      stream_case{"LastLineWithoutLf", "ab\ncd", 100, {"ab\n", "cd"}},
+                      stream_case{"SubEndsTheFile",
                                   "ab\ncd\x1A"
                                   "ef\n",
                                   100,
                                   {"ab\n", "cd"}},
-                      stream_case{"sub_first_is_empty",
+                      stream_case{"SubFirstIsEmpty",
                                   "\x1A"
                                   "ab\n",
                                   100,
                                   {}},
-                      stream_case{"only_carriage_returns", "\r\r\r", 100, {}},
-                      stream_case{"long_line_in_pieces", "abcdefg\n", 4, {"abc", "def", "g\n"}},
-                      stream_case{"line_of_n_minus_one_then_lf", "abc\n", 4, {"abc", "\n"}},
-                      stream_case{"empty_lines", "\n\r\n\n", 100, {"\n", "\n", "\n"}},
-                      stream_case{"size_two_one_byte_each", "ab\n", 2, {"a", "b", "\n"}},
-                      stream_case{"nul_bytes_are_text", "a\0b\n\0\n"s, 100, {"a\0b\n"s, "\0\n"s}}),
+                      stream_case{"OnlyCarriageReturns", "\r\r\r", 100, {}},
+                      stream_case{"LongLineInPieces", "abcdefg\n", 4, {"abc", "def", "g\n"}},
+                      stream_case{"LineOfNMinusOneThenLf", "abc\n", 4, {"abc", "\n"}},
+                      stream_case{"EmptyLines", "\n\r\n\n", 100, {"\n", "\n", "\n"}},
+                      stream_case{"SizeTwoOneByteEach", "ab\n", 2, {"a", "b", "\n"}},
+                      stream_case{"NulBytesAreText", "a\0b\n\0\n"s, 100, {"a\0b\n"s, "\0\n"s}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(catalogue_stream, empty_file_has_no_line) {
+TEST(catalogue_stream, EmptyFileHasNoLine) {
     work_dir::scoped_dir dir;
     dir.write("f", "");
     expect_pieces("f", "", 100);
 }
 
-TEST(catalogue_stream, size_below_two_reads_nothing) {
+TEST(catalogue_stream, SizeBelowTwoReadsNothing) {
     work_dir::scoped_dir dir;
     dir.write("f", "ab\n");
     catalogue_stream fp;
@@ -139,7 +139,7 @@ std::string many_blocks(bool with_sub) {
     return bytes;
 }
 
-TEST(catalogue_stream, pieces_across_block_edges) {
+TEST(catalogue_stream, PiecesAcrossBlockEdges) {
     work_dir::scoped_dir dir;
     for (const bool with_sub : {false, true}) {
         const std::string bytes = many_blocks(with_sub);
@@ -148,7 +148,7 @@ TEST(catalogue_stream, pieces_across_block_edges) {
     }
 }
 
-TEST(catalogue_stream, close_is_idempotent_and_ends_the_stream) {
+TEST(catalogue_stream, CloseIsIdempotentAndEndsTheStream) {
     work_dir::scoped_dir dir;
     dir.write("f", "ab\n");
     catalogue_stream fp;
@@ -162,7 +162,7 @@ TEST(catalogue_stream, close_is_idempotent_and_ends_the_stream) {
 
 // A pass-over may move the stream only forward within the block, and only to a line start:
 // any other point is refused, and the next read gives what it would have given.
-TEST(catalogue_stream, passes_over_only_to_a_line_start_ahead) {
+TEST(catalogue_stream, PassesOverOnlyToALineStartAhead) {
     struct pass_case {
         const char* what;
         std::ptrdiff_t offset;  // from the unread text's start, after "one" was read
@@ -199,7 +199,7 @@ TEST(catalogue_stream, passes_over_only_to_a_line_start_ahead) {
     }
 }
 
-TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
+TEST(catalogue_stream, APieceCutInsideALineIsNoLineStart) {
     work_dir::scoped_dir dir;
     dir.write("f", "one\r\ntwo\r\n");
     catalogue_stream fp;
@@ -212,7 +212,7 @@ TEST(catalogue_stream, a_piece_cut_inside_a_line_is_no_line_start) {
     EXPECT_TRUE(catalogue_peek(&fp).at_line_start);
 }
 
-TEST(catalogue_open, finds_the_name_in_another_case_and_no_other) {
+TEST(catalogue_open, FindsTheNameInAnotherCaseAndNoOther) {
     catalogue_check::expect_catalogue_found({
         {"another case", {{"device.doc", "lower\n"}, {"device.docx", "longer name\n"}}, "lower\n"},
         {"no name matches",
@@ -221,7 +221,7 @@ TEST(catalogue_open, finds_the_name_in_another_case_and_no_other) {
     });
 }
 
-TEST(catalogue_open, a_directory_of_the_name_alone_counts_as_missing) {
+TEST(catalogue_open, ADirectoryOfTheNameAloneCountsAsMissing) {
     work_dir::scoped_dir dir;
     std::filesystem::create_directory("DEVICE.DOC");
     EXPECT_EQ(catalogue_check::first_catalogue_line(), "<missing>");

@@ -129,7 +129,7 @@ void check_search(const std::string& bytes, const std::string& text, const std::
     EXPECT_EQ(difference(shots.back(), 12, 23), "") << what << ", end";
 }
 
-TEST(differential, every_screen_is_that_of_the_plain_reading) {
+TEST(differential, EveryScreenIsThatOfThePlainReading) {
     work_dir::scoped_dir dir;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);

@@ -13,7 +13,7 @@ using screen_check::text;
 
 struct glyph_text : screen_check::screen_test {};
 
-TEST_F(glyph_text, bell_and_backspace_take_a_cell_each_and_neither_sounds_nor_moves_back) {
+TEST_F(glyph_text, BellAndBackspaceTakeACellEachAndNeitherSoundsNorMovesBack) {
     gotoxy(5, 3);
     textattr(0x1E);
     EXPECT_EQ(glyph_printf("a\x07%s\x08z", "b\x08"), 6);
@@ -25,7 +25,7 @@ TEST_F(glyph_text, bell_and_backspace_take_a_cell_each_and_neither_sounds_nor_mo
     EXPECT_EQ(ti.curx, 11);
 }
 
-TEST_F(glyph_text, glyphs_wrap_at_the_right_column_and_scroll_below_the_bottom_row) {
+TEST_F(glyph_text, GlyphsWrapAtTheRightColumnAndScrollBelowTheBottomRow) {
     window(10, 5, 13, 6);
     gotoxy(3, 1);
     glyph_printf("\x07\x08\x07");
@@ -38,7 +38,7 @@ TEST_F(glyph_text, glyphs_wrap_at_the_right_column_and_scroll_below_the_bottom_r
     EXPECT_EQ(text(10, 5, 4, 2), "a x◘\n•b  ");
 }
 
-TEST_F(glyph_text, long_output_is_written_whole) {
+TEST_F(glyph_text, LongOutputIsWrittenWhole) {
     const std::string long_text = std::string(1000, 'x') + "\x07" + std::string(20, 'y');
     EXPECT_EQ(glyph_printf("%s", long_text.c_str()), 1021);
     // Cell 1001 is row 13, column 41.

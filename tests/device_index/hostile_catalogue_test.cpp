@@ -70,7 +70,7 @@ constexpr std::string_view control_texts[] = {
     "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\bover the frame",
 };
 
-TEST_F(hostile_catalogue, control_bytes_in_a_record_show_as_glyphs_with_the_panels_intact) {
+TEST_F(hostile_catalogue, ControlBytesInARecordShowAsGlyphsWithThePanelsIntact) {
     for (std::string_view hostile : control_texts) {
         SCOPED_TRACE(console::cp437_to_utf8(hostile));
         console::reset_screen();
@@ -86,7 +86,7 @@ TEST_F(hostile_catalogue, control_bytes_in_a_record_show_as_glyphs_with_the_pane
     }
 }
 
-TEST_F(hostile_catalogue, control_bytes_in_a_match_show_as_glyphs_with_the_panels_intact) {
+TEST_F(hostile_catalogue, ControlBytesInAMatchShowAsGlyphsWithThePanelsIntact) {
     for (std::string_view hostile : control_texts) {
         SCOPED_TRACE(console::cp437_to_utf8(hostile));
         console::reset_screen();
@@ -106,7 +106,7 @@ TEST_F(hostile_catalogue, control_bytes_in_a_match_show_as_glyphs_with_the_panel
 }
 
 // The reader drops carriage returns wherever they stand, so they never reach the screen.
-TEST_F(hostile_catalogue, carriage_returns_inside_a_line_are_dropped) {
+TEST_F(hostile_catalogue, CarriageReturnsInsideALineAreDropped) {
     catalogue(record("3", "one\rtwo\r\r", "$1", "\rfirst"));
     ASSERT_EQ(run("3\r"), run_out);
     EXPECT_EQ(text(5, 10, 20), "Device:  onetwo     ");
@@ -114,7 +114,7 @@ TEST_F(hostile_catalogue, carriage_returns_inside_a_line_are_dropped) {
     expect_panels_intact();
 }
 
-TEST_F(hostile_catalogue, nul_bytes_end_the_text_shown_but_not_the_record) {
+TEST_F(hostile_catalogue, NulBytesEndTheTextShownButNotTheRecord) {
     catalogue(std::string("\0\0\0\r\n", 5) + record("3", std::string("na\0me", 5), "$7", "first") +
               record("4", "four", "$4", "fourth"));
     ASSERT_EQ(run("3\r"), run_out);
@@ -132,7 +132,7 @@ TEST_F(hostile_catalogue, nul_bytes_end_the_text_shown_but_not_the_record) {
     EXPECT_EQ(text(3, 13, 4), "de  ");
 }
 
-TEST_F(hostile_catalogue, an_early_0x1a_ends_the_file) {
+TEST_F(hostile_catalogue, AnEarly0x1AEndsTheFile) {
     catalogue(record("1", "one", "$1", "first") + "\x1A" + record("2", "two", "$2", "second"));
     ASSERT_EQ(run("2\r"), run_out);
     EXPECT_TRUE(titled(" Device # not listed! "));
@@ -142,7 +142,7 @@ TEST_F(hostile_catalogue, an_early_0x1a_ends_the_file) {
     EXPECT_TRUE(titled(" Device Found "));
 }
 
-TEST_F(hostile_catalogue, a_0x1a_inside_a_record_cuts_it_short) {
+TEST_F(hostile_catalogue, A0x1AInsideARecordCutsItShort) {
     catalogue(record("1",
                      "on\x1A"
                      "e",
@@ -153,7 +153,7 @@ TEST_F(hostile_catalogue, a_0x1a_inside_a_record_cuts_it_short) {
     expect_panels_intact();
 }
 
-TEST_F(hostile_catalogue, high_bytes_show_as_their_glyphs_and_match_only_themselves) {
+TEST_F(hostile_catalogue, HighBytesShowAsTheirGlyphsAndMatchOnlyThemselves) {
     std::string high;
     for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
     catalogue(record("5", "name \x82\x8A\xE1", "$5", high.substr(0, 64), {high.substr(64)}));
@@ -166,7 +166,7 @@ TEST_F(hostile_catalogue, high_bytes_show_as_their_glyphs_and_match_only_themsel
     EXPECT_EQ(text(14, 10, 8), console::cp437_to_utf8("name \x82\x8A\xE1"));
 }
 
-TEST_F(hostile_catalogue, a_one_megabyte_line_is_read_in_pieces) {
+TEST_F(hostile_catalogue, AOneMegabyteLineIsReadInPieces) {
     const std::string huge(1 << 20, 'x');
     catalogue(huge);
     ASSERT_EQ(run("5\r"), run_out);
@@ -182,7 +182,7 @@ TEST_F(hostile_catalogue, a_one_megabyte_line_is_read_in_pieces) {
     expect_panels_intact();
 }
 
-TEST_F(hostile_catalogue, a_file_without_a_line_feed) {
+TEST_F(hostile_catalogue, AFileWithoutALineFeed) {
     catalogue("Device #4 name price first");
     ASSERT_EQ(run("4\r"), run_out);
     EXPECT_TRUE(at_end_menu());
@@ -194,7 +194,7 @@ TEST_F(hostile_catalogue, a_file_without_a_line_feed) {
     EXPECT_TRUE(at_end_menu());
 }
 
-TEST_F(hostile_catalogue, only_separators) {
+TEST_F(hostile_catalogue, OnlySeparators) {
     std::string lines;
     for (int i = 0; i < 10000; ++i) lines += "\xC4\xC4\xC4\r\n";
     catalogue(lines);
@@ -204,7 +204,7 @@ TEST_F(hostile_catalogue, only_separators) {
     EXPECT_TRUE(titled(" End of file "));
 }
 
-TEST_F(hostile_catalogue, only_headers) {
+TEST_F(hostile_catalogue, OnlyHeaders) {
     std::string lines;
     for (int i = 0; i < 10000; ++i) lines += "Device #1\r\n";
     catalogue(lines);
@@ -216,7 +216,7 @@ TEST_F(hostile_catalogue, only_headers) {
     EXPECT_TRUE(at_end_menu());
 }
 
-TEST_F(hostile_catalogue, a_header_on_the_last_line) {
+TEST_F(hostile_catalogue, AHeaderOnTheLastLine) {
     for (std::string_view end : {"", "\r\n"}) {
         catalogue(record("1", "one", "$1", "first") + "Device #9" + std::string(end));
         ASSERT_EQ(run("9\r"), run_out);
@@ -230,7 +230,7 @@ TEST_F(hostile_catalogue, a_header_on_the_last_line) {
 
 // A gigabyte of NUL bytes without a line feed costs no disk: the readers must walk through it
 // in fixed memory and come to its end.
-TEST_F(hostile_catalogue, a_gigabyte_sparse_file) {
+TEST_F(hostile_catalogue, AGigabyteSparseFile) {
     catalogue("");
     std::filesystem::resize_file(file(), std::uintmax_t{1} << 30);
     ASSERT_EQ(run("1\r"), run_out);
@@ -242,7 +242,7 @@ TEST_F(hostile_catalogue, a_gigabyte_sparse_file) {
 // Text the readers cannot pass over quickly must still cost one read of the file: long lines
 // with the header mark only at their end, and records whose closing rule follows headers, so that
 // no rule surely ends a record. Eight megabytes of each.
-TEST_F(hostile_catalogue, stretches_that_cannot_be_passed_over_are_read_once) {
+TEST_F(hostile_catalogue, StretchesThatCannotBePassedOverAreReadOnce) {
     std::string long_lines;
     while (long_lines.size() < (std::size_t{8} << 20))
         long_lines += std::string(60000, 'x') + "Device #7\r\n";
@@ -268,14 +268,14 @@ void expect_cannot_open(int status, const std::string& err) {
     EXPECT_TRUE(text(1, 12, 80).find(" Searching... ") != std::string::npos);
 }
 
-TEST_F(hostile_catalogue, a_directory_named_device_doc) {
+TEST_F(hostile_catalogue, ADirectoryNamedDeviceDoc) {
     std::filesystem::create_directory(file());
     testing::internal::CaptureStderr();
     const int status = run("1\r");
     expect_cannot_open(status, testing::internal::GetCapturedStderr());
 }
 
-TEST_F(hostile_catalogue, a_dangling_symbolic_link) {
+TEST_F(hostile_catalogue, ADanglingSymbolicLink) {
     std::error_code made;
     std::filesystem::create_symlink("nowhere/DEVICE.DOC", file(), made);
     if (made) GTEST_SKIP() << "no symbolic link can be made here: " << made.message();
@@ -305,7 +305,7 @@ private:
     std::filesystem::path file_;
 };
 
-TEST_F(hostile_catalogue, removed_between_two_queries) {
+TEST_F(hostile_catalogue, RemovedBetweenTwoQueries) {
     catalogue(record("1", "one", "$1", "first"));
     // "1", Enter, then "N" for Next Search at the end-of-query menu; the file goes before "N".
     removing_backend keys("1\rN1\r", 2, file());

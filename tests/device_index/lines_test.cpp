@@ -13,7 +13,7 @@ struct number_case {
     int16_t value;
 };
 
-TEST(decimal_value, converts_as_the_device_number_field) {
+TEST(decimal_value, ConvertsAsTheDeviceNumberField) {
     const number_case cases[] = {
         {"12", 12},        {"  7x", 7},         {"+42", 42},       {"-5", -5},
         {"0", 0},          {"abc", 0},          {"", 0},           {"- 5", 0},
@@ -23,7 +23,7 @@ TEST(decimal_value, converts_as_the_device_number_field) {
     for (const number_case& c : cases) EXPECT_EQ(decimal_value(c.text), c.value) << c.text;
 }
 
-TEST(header_number, reads_from_the_ninth_character) {
+TEST(header_number, ReadsFromTheNinthCharacter) {
     const number_case cases[] = {
         {"Device #12\n", 12},
         {"Device #12 (replaced by #30)\n", 12},
@@ -39,7 +39,7 @@ TEST(header_number, reads_from_the_ninth_character) {
     for (const number_case& c : cases) EXPECT_EQ(header_number(c.text), c.value) << c.text;
 }
 
-TEST(is_header, finds_device_hash_anywhere) {
+TEST(is_header, FindsDeviceHashAnywhere) {
     EXPECT_TRUE(is_header("Device #1\n"));
     EXPECT_TRUE(is_header("see Device #1\n"));
     EXPECT_FALSE(is_header("Device 1\n"));
@@ -47,7 +47,7 @@ TEST(is_header, finds_device_hash_anywhere) {
     EXPECT_FALSE(is_header(""));
 }
 
-TEST(is_separator, finds_three_light_lines_anywhere) {
+TEST(is_separator, FindsThreeLightLinesAnywhere) {
     const char line[] = "\xC4\xC4\xC4";
     EXPECT_TRUE(is_separator("\xC4\xC4\xC4\n", line));
     EXPECT_TRUE(is_separator("\xC4\xC4 Available for Purchase at Port \xC4\xC4\xC4\xC4\n", line));
@@ -56,7 +56,7 @@ TEST(is_separator, finds_three_light_lines_anywhere) {
     EXPECT_FALSE(is_separator("", line));
 }
 
-TEST(lengths, trimmed_and_display_lengths) {
+TEST(lengths, TrimmedAndDisplayLengths) {
     const std::string ninety(90, 'x');
     struct length_case {
         std::string text;
@@ -78,7 +78,7 @@ TEST(lengths, trimmed_and_display_lengths) {
     }
 }
 
-TEST(bounded_copy, clears_then_copies_at_most_count) {
+TEST(bounded_copy, ClearsThenCopiesAtMostCount) {
     char destination[12];
     std::memset(destination, 'z', sizeof destination);
     bounded_copy(destination, 10, "abcdef", 3);
@@ -96,7 +96,7 @@ TEST(bounded_copy, clears_then_copies_at_most_count) {
     EXPECT_STREQ(destination, "");
 }
 
-TEST(upper_cased, changes_only_a_to_z) {
+TEST(upper_cased, ChangesOnlyAToZ) {
     char destination[32];
     upper_cased(destination, sizeof destination, "az AZ `{@[ 09 \x82\x81\xA4\n");
     EXPECT_STREQ(destination, "AZ AZ `{@[ 09 \x82\x81\xA4\n");
@@ -106,7 +106,7 @@ TEST(upper_cased, changes_only_a_to_z) {
 
 // Eight bytes are upper-cased at a time: every byte value at every place of a word and of the
 // tail, against the rule for one byte.
-TEST(upper_cased, every_byte_at_every_place) {
+TEST(upper_cased, EveryByteAtEveryPlace) {
     for (int byte = 1; byte < 256; ++byte) {
         for (std::size_t place = 0; place < 19; ++place) {
             std::string text(19, 'q');

@@ -35,7 +35,7 @@ std::string without_carriage_returns(std::string s) {
     return s;
 }
 
-TEST_F(app_test, the_found_record) {
+TEST_F(app_test, TheFoundRecord) {
     catalogue("Catalogue of parts\r\n\r\n" + widget + record("13", "Other", "1.00", "x"));
     EXPECT_EQ(run("12\r"), -1);
     EXPECT_EQ(text(1, 8, 80), app_check::query_top());
@@ -55,7 +55,7 @@ TEST_F(app_test, the_found_record) {
     EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝", {{1, " Next Search Exit "}}));
 }
 
-TEST_F(app_test, lf_lines_show_the_same_record_as_crlf_lines) {
+TEST_F(app_test, LfLinesShowTheSameRecordAsCrlfLines) {
     const std::string file = "intro\r\n" + widget + record("4", "Cable", "2.00", "Short.");
     for (const char* number : {"12\r", "4\r", "5\r"}) {
         catalogue(file);
@@ -69,7 +69,7 @@ TEST_F(app_test, lf_lines_show_the_same_record_as_crlf_lines) {
     }
 }
 
-TEST_F(app_test, the_first_0x1a_ends_the_catalogue) {
+TEST_F(app_test, TheFirst0x1AEndsTheCatalogue) {
     catalogue(widget + "\x1A" + record("13", "Hidden", "1.00", "x"));
     run("13\r");
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device # not listed! "));
@@ -81,7 +81,7 @@ struct header_case {
     bool found;
 };
 
-TEST_F(app_test, the_number_of_a_header) {
+TEST_F(app_test, TheNumberOfAHeader) {
     const header_case cases[] = {
         {"Device #12 (replaced by #30)", "12", true},
         {"Device # 12", "12", true},
@@ -106,13 +106,13 @@ TEST_F(app_test, the_number_of_a_header) {
     }
 }
 
-TEST_F(app_test, of_two_records_with_one_number_the_first_is_shown) {
+TEST_F(app_test, OfTwoRecordsWithOneNumberTheFirstIsShown) {
     catalogue(record("12", "Earlier", "1.00", "a") + record("12", "Later", "2.00", "b"));
     run("12\r");
     EXPECT_EQ(text(5, 10, 16), "Device:  Earlier");
 }
 
-TEST_F(app_test, ten_lines_follow_the_first) {
+TEST_F(app_test, TenLinesFollowTheFirst) {
     std::vector<std::string> fifteen;
     for (int i = 1; i <= 15; ++i) fifteen.push_back("Line " + std::to_string(i));
     catalogue(record("12", "Long", "1.00", "First", fifteen));
@@ -123,7 +123,7 @@ TEST_F(app_test, ten_lines_follow_the_first) {
     EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝", {{1, " Next Search Exit "}}));
 }
 
-TEST_F(app_test, a_separator_offering_the_device_is_its_last_line) {
+TEST_F(app_test, ASeparatorOfferingTheDeviceIsItsLastLine) {
     catalogue(record("12", "Sold", "1.00", "First", {"Line one"}, app_check::purchase_separator()) +
               record("13", "Next", "1.00", "Not this"));
     run("12\r");
@@ -133,14 +133,14 @@ TEST_F(app_test, a_separator_offering_the_device_is_its_last_line) {
     EXPECT_EQ(text(1, 16, 80), empty_row) << "nothing after the separator";
 }
 
-TEST_F(app_test, a_plain_separator_is_not_shown) {
+TEST_F(app_test, APlainSeparatorIsNotShown) {
     catalogue(record("12", "Plain", "1.00", "First", {"Line one"}) +
               record("13", "Next", "1.00", "Not this"));
     run("12\r");
     EXPECT_EQ(text(1, 15, 80), empty_row);
 }
 
-TEST_F(app_test, a_description_line_of_90_characters_is_cut_at_column_80) {
+TEST_F(app_test, ADescriptionLineOf90CharactersIsCutAtColumn80) {
     const std::string ninety = pattern(90);
     catalogue(record("12", "Wide", "1.00", "First", {ninety, "Next"}));
     run("12\r");
@@ -148,7 +148,7 @@ TEST_F(app_test, a_description_line_of_90_characters_is_cut_at_column_80) {
     EXPECT_EQ(text(1, 15, 80), row_of("║", " ", "║", {{3, "Next"}}));
 }
 
-TEST_F(app_test, a_long_first_line_wraps_and_the_next_line_is_written_over_it) {
+TEST_F(app_test, ALongFirstLineWrapsAndTheNextLineIsWrittenOverIt) {
     const std::string first = pattern(90);
     catalogue(record("12", "Wrap", "1.00", first, {"Line one"}));
     run("12\r");
@@ -158,7 +158,7 @@ TEST_F(app_test, a_long_first_line_wraps_and_the_next_line_is_written_over_it) {
     EXPECT_EQ(attrs(1, 14, 13, 1, colours), "cc" + same('y', 8) + "ccy");
 }
 
-TEST_F(app_test, a_name_of_75_characters_is_read_as_name_and_price) {
+TEST_F(app_test, ANameOf75CharactersIsReadAsNameAndPrice) {
     const std::string name = pattern(75);
     catalogue("Device #12\r\n" + name + "\r\nPRICE\r\nFirst\r\nskipped\r\n" +
               app_check::separator());
@@ -172,7 +172,7 @@ TEST_F(app_test, a_name_of_75_characters_is_read_as_name_and_price) {
     EXPECT_EQ(text(1, 14, 80), row_of("║", " ", "║", {{3, "skipped"}}));
 }
 
-TEST_F(app_test, a_number_that_no_header_carries_is_not_listed) {
+TEST_F(app_test, ANumberThatNoHeaderCarriesIsNotListed) {
     catalogue(widget);
     EXPECT_EQ(run("5\r"), -1);
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device # not listed! "));
@@ -189,7 +189,7 @@ struct cut_case {
     std::string row14;
 };
 
-TEST_F(app_test, a_record_cut_short_shows_its_missing_lines_empty) {
+TEST_F(app_test, ARecordCutShortShowsItsMissingLinesEmpty) {
     const cut_case cases[] = {
         {"Device #3\r\n", "Device:  ", " ", ""},
         {"Device #3\r\nName only", "Device:  Name only", " ", ""},
@@ -212,7 +212,7 @@ TEST_F(app_test, a_record_cut_short_shows_its_missing_lines_empty) {
     }
 }
 
-TEST_F(app_test, a_line_that_starts_with_a_zero_byte_is_empty) {
+TEST_F(app_test, ALineThatStartsWithAZeroByteIsEmpty) {
     catalogue(record("12", "Nul", "1.00", "\0first"s, {"\0hidden"s, "ab\0cd"s, "after"}));
     run("12\r");
     EXPECT_EQ(text(1, 13, 80), empty_row);

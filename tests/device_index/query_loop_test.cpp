@@ -31,7 +31,7 @@ void expect_query_panel(std::string_view device_field = "   ") {
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝", {{15, "<F2> to Exit"}}));
 }
 
-TEST_F(app_test, the_query_screen) {
+TEST_F(app_test, TheQueryScreen) {
     catalogue("");
     EXPECT_EQ(run(""), -1);
     EXPECT_EQ(text(1, 1, 80, 7), same(' ', 80, 7));
@@ -45,7 +45,7 @@ TEST_F(app_test, the_query_screen) {
     EXPECT_EQ(attrs(1, 12, 80, 14, colours), same('y', 80, 14));
 }
 
-TEST_F(app_test, f2_in_either_field_clears_the_screen_blue_and_ends) {
+TEST_F(app_test, F2InEitherFieldClearsTheScreenBlueAndEnds) {
     catalogue(device_seven);
     for (const std::string& script :
          {std::string(keys::f2), "12"s + std::string(keys::f2), "\r"s + std::string(keys::f2),
@@ -58,7 +58,7 @@ TEST_F(app_test, f2_in_either_field_clears_the_screen_blue_and_ends) {
     }
 }
 
-TEST_F(app_test, an_empty_search_stands_as_none) {
+TEST_F(app_test, AnEmptySearchStandsAsNone) {
     catalogue(device_seven);
     EXPECT_EQ(run("\r\r"), -1);
     EXPECT_EQ(text(1, 10, 80),
@@ -70,7 +70,7 @@ TEST_F(app_test, an_empty_search_stands_as_none) {
     EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
 }
 
-TEST_F(app_test, a_query_neither_number_nor_text_is_invalid) {
+TEST_F(app_test, AQueryNeitherNumberNorTextIsInvalid) {
     catalogue(device_seven);
     for (const std::string number : {"0", "-5", "abc", "+", "-0", "- 7"}) {
         console::reset_screen();
@@ -84,7 +84,7 @@ TEST_F(app_test, a_query_neither_number_nor_text_is_invalid) {
     }
 }
 
-TEST_F(app_test, keys_that_end_the_number_field_like_enter) {
+TEST_F(app_test, KeysThatEndTheNumberFieldLikeEnter) {
     catalogue(device_seven);
     for (const std::string& script :
          {"7x\r"s, " 7\r"s, "+7\r"s, "7"s + std::string(keys::f1), "7"s + std::string(keys::down),
@@ -96,20 +96,20 @@ TEST_F(app_test, keys_that_end_the_number_field_like_enter) {
     }
 }
 
-TEST_F(app_test, f3_keeps_the_empty_text_of_entry_and_asks_for_a_search) {
+TEST_F(app_test, F3KeepsTheEmptyTextOfEntryAndAsksForASearch) {
     catalogue(device_seven);
     EXPECT_EQ(run("7"s + std::string(keys::f3)), -1);
     EXPECT_EQ(text(15, 10, 27), " - " + std::string(10, ' ') + "Search String:");
 }
 
-TEST_F(app_test, f3_in_the_search_field_forgets_the_text_and_searches_for_none) {
+TEST_F(app_test, F3InTheSearchFieldForgetsTheTextAndSearchesForNone) {
     catalogue(device_seven);
     EXPECT_EQ(run("\rmouse"s + std::string(keys::f3)), -1);
     EXPECT_EQ(text(44, 10, 18), "         <NONE>   ");
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << "mouse was not searched";
 }
 
-TEST_F(app_test, a_missing_catalogue_keeps_the_panels_and_says_so_on_stderr) {
+TEST_F(app_test, AMissingCatalogueKeepsThePanelsAndSaysSoOnStderr) {
     for (const std::string& script : {"1\r"s, "\r\r"s, "0\r"s}) {
         console::reset_screen();
         testing::internal::CaptureStderr();
@@ -128,13 +128,13 @@ TEST_F(app_test, a_missing_catalogue_keeps_the_panels_and_says_so_on_stderr) {
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 }
 
-TEST_F(app_test, the_catalogue_in_lower_case_is_found) {
+TEST_F(app_test, TheCatalogueInLowerCaseIsFound) {
     dir.write("device.doc", device_seven);
     EXPECT_EQ(run("7\r"), -1);
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found "));
 }
 
-TEST_F(app_test, next_search_starts_a_fresh_query_screen) {
+TEST_F(app_test, NextSearchStartsAFreshQueryScreen) {
     catalogue(device_seven);
     EXPECT_EQ(run(""), -1);
     const std::string first = planes();
@@ -147,14 +147,14 @@ TEST_F(app_test, next_search_starts_a_fresh_query_screen) {
     }
 }
 
-TEST_F(app_test, every_query_reads_the_catalogue_from_the_top) {
+TEST_F(app_test, EveryQueryReadsTheCatalogueFromTheTop) {
     catalogue(device_seven);
     EXPECT_EQ(run("7\r\r7\r"), -1);
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found "));
     EXPECT_EQ(backend.events().size(), 2 * tone_events.size());
 }
 
-TEST_F(app_test, exit_in_the_end_of_query_menu_clears_the_screen_black_and_ends) {
+TEST_F(app_test, ExitInTheEndOfQueryMenuClearsTheScreenBlackAndEnds) {
     catalogue(device_seven);
     for (const std::string& script : {"0\re"s, "0\rE"s, "0\r"s + std::string(keys::right) + "\r",
                                       "0\r"s + std::string(keys::left) + "\r", "7\re"s, "\r\re"s}) {
@@ -165,7 +165,7 @@ TEST_F(app_test, exit_in_the_end_of_query_menu_clears_the_screen_black_and_ends)
     }
 }
 
-TEST_F(app_test, menu_keys_without_meaning_change_nothing) {
+TEST_F(app_test, MenuKeysWithoutMeaningChangeNothing) {
     catalogue(device_seven);
     EXPECT_EQ(run("0\r"s + std::string(keys::up) + std::string(keys::esc) + "x7" +
                   std::string(keys::del) + "e"),

@@ -30,7 +30,7 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
     return lines;
 }
 
-TEST(sample_catalogue, every_record_has_its_lines_and_a_separator) {
+TEST(sample_catalogue, EveryRecordHasItsLinesAndASeparator) {
     const std::string bytes = sample_bytes();
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "CRLF line ends";
@@ -51,7 +51,7 @@ TEST(sample_catalogue, every_record_has_its_lines_and_a_separator) {
     EXPECT_GE(for_purchase, 5);
 }
 
-TEST_F(app_test, every_sample_device_is_found_by_its_number) {
+TEST_F(app_test, EverySampleDeviceIsFoundByItsNumber) {
     const std::string bytes = sample_bytes();
     catalogue(bytes);
     const std::vector<std::string> lines = crlf_lines(bytes);

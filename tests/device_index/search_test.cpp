@@ -37,7 +37,7 @@ std::string shown_name() {
     return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
-TEST_F(app_test, the_match_screen) {
+TEST_F(app_test, TheMatchScreen) {
     catalogue(parts);
     EXPECT_EQ(run("\roptical\r"), -1);
     EXPECT_EQ(text(1, 8, 80), app_check::query_top());
@@ -61,7 +61,7 @@ TEST_F(app_test, the_match_screen) {
     EXPECT_EQ(backend.events(), tone_events);
 }
 
-TEST_F(app_test, letter_case_is_ignored_both_ways) {
+TEST_F(app_test, LetterCaseIsIgnoredBothWays) {
     catalogue(parts);
     run("\rKEYBOARD\r");
     EXPECT_EQ(shown_name(), "acme keyboard");
@@ -70,7 +70,7 @@ TEST_F(app_test, letter_case_is_ignored_both_ways) {
     EXPECT_EQ(shown_name(), "Monitor");
 }
 
-TEST_F(app_test, continue_walks_every_match_then_the_end_of_file) {
+TEST_F(app_test, ContinueWalksEveryMatchThenTheEndOfFile) {
     catalogue(parts);
     run("\rmouse\r");
     EXPECT_EQ(shown_name(), "ACME Optical Mouse") << "a match in the name";
@@ -86,7 +86,7 @@ TEST_F(app_test, continue_walks_every_match_then_the_end_of_file) {
     EXPECT_EQ(backend.events().size(), 3 * tone_events.size());
 }
 
-TEST_F(app_test, header_and_price_are_not_searched) {
+TEST_F(app_test, HeaderAndPriceAreNotSearched) {
     catalogue("Device #4 ZORK\r\nThing\r\nQUUX 5.00\r\nNothing here.\r\nskipped XYZZY\r\n" +
               app_check::separator());
     for (const char* script : {"\rzork\r", "\rquux\r", "\rxyzzy\r"}) {
@@ -101,13 +101,13 @@ TEST_F(app_test, header_and_price_are_not_searched) {
     EXPECT_EQ(text(50, 10, 22), std::string(13, ' ') + "QUUX 5.00");
 }
 
-TEST_F(app_test, none_finds_only_records_that_contain_it) {
+TEST_F(app_test, NoneFindsOnlyRecordsThatContainIt) {
     catalogue(parts + record("8", "Spare <none>", "0.00", "Empty slot."));
     EXPECT_EQ(run("\r\r"), -1);
     EXPECT_EQ(shown_name(), "Spare <none>");
 }
 
-TEST_F(app_test, lines_past_the_tenth_are_neither_shown_nor_searched) {
+TEST_F(app_test, LinesPastTheTenthAreNeitherShownNorSearched) {
     std::vector<std::string> fourteen;
     for (int i = 1; i <= 14; ++i)
         fourteen.push_back("Line " + std::to_string(i) + " tag" + std::to_string(i));
@@ -121,7 +121,7 @@ TEST_F(app_test, lines_past_the_tenth_are_neither_shown_nor_searched) {
     EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
 }
 
-TEST_F(app_test, a_separator_right_after_the_skipped_line_ends_the_record) {
+TEST_F(app_test, ASeparatorRightAfterTheSkippedLineEndsTheRecord) {
     catalogue(record("1", "Alpha", "1.00", "Alpha first", {}) +
               record("2", "Beta", "2.00", "Beta first", {"Beta line"}));
     run("\ralpha\r");
@@ -133,7 +133,7 @@ TEST_F(app_test, a_separator_right_after_the_skipped_line_ends_the_record) {
     EXPECT_EQ(text(1, 14, 80), row_of("║", " ", "║", {{3, "Beta line"}}));
 }
 
-TEST_F(app_test, new_prameter_goes_straight_to_a_fresh_query_screen) {
+TEST_F(app_test, NewPrameterGoesStraightToAFreshQueryScreen) {
     catalogue(parts);
     run("");
     const std::string fresh = planes();
@@ -147,7 +147,7 @@ TEST_F(app_test, new_prameter_goes_straight_to_a_fresh_query_screen) {
     }
 }
 
-TEST_F(app_test, exit_in_the_match_menu_clears_the_screen_and_ends) {
+TEST_F(app_test, ExitInTheMatchMenuClearsTheScreenAndEnds) {
     catalogue(parts);
     for (const std::string& script :
          {"\rmouse\re"s, "\rmouse\rE"s, "\rmouse\r"s + std::string(keys::left) + "\r",
@@ -162,7 +162,7 @@ TEST_F(app_test, exit_in_the_match_menu_clears_the_screen_and_ends) {
     }
 }
 
-TEST_F(app_test, the_search_returns_how_it_ended) {
+TEST_F(app_test, TheSearchReturnsHowItEnded) {
     catalogue(parts);
     const char line[] = "\xC4\xC4\xC4";
     struct ending_case {
@@ -194,7 +194,7 @@ TEST_F(app_test, the_search_returns_how_it_ended) {
     }
 }
 
-TEST_F(app_test, the_match_menu_moves_and_wraps) {
+TEST_F(app_test, TheMatchMenuMovesAndWraps) {
     catalogue(parts);
     // Right from Exit wraps to Continue; a key that begins no label changes nothing.
     run("\rmouse\r"s + std::string(keys::left) + std::string(keys::right) + "x1" +
@@ -206,7 +206,7 @@ TEST_F(app_test, the_match_menu_moves_and_wraps) {
         << "Left on Continue selects Exit";
 }
 
-TEST_F(app_test, a_last_record_without_separator_is_matched_and_the_search_ends) {
+TEST_F(app_test, ALastRecordWithoutSeparatorIsMatchedAndTheSearchEnds) {
     const std::string cut = "Device #9\r\nLast one\r\n1.00\r\nFirst\r\nskipped\r\nLine a\r\nLine b";
     catalogue(parts + cut);
     EXPECT_EQ(run("\rlast\r"), -1);
@@ -230,7 +230,7 @@ TEST_F(app_test, a_last_record_without_separator_is_matched_and_the_search_ends)
 
 // A zero byte before the light lines hides them from the separator test: the record goes on, and
 // a match further down belongs to it.
-TEST_F(app_test, a_separator_behind_a_zero_byte_does_not_end_the_record) {
+TEST_F(app_test, ASeparatorBehindAZeroByteDoesNotEndTheRecord) {
     catalogue(record("9", "Other", "1.00", "x") +
               "Device #1\r\nName one\r\n1.00\r\nFirst\r\nskipped\r\nline a\r\n"s +
               "\0\xC4\xC4\xC4\xC4\r\nMOUSE here\r\n"s + app_check::separator());
@@ -240,14 +240,14 @@ TEST_F(app_test, a_separator_behind_a_zero_byte_does_not_end_the_record) {
     EXPECT_EQ(text(1, 16, 80), row_of("║", " ", "║", {{3, "MOUSE here"}}));
 }
 
-TEST_F(app_test, a_cut_record_shows_only_the_lines_read) {
+TEST_F(app_test, ACutRecordShowsOnlyTheLinesRead) {
     catalogue("Device #9\r\nLast one\r\n1.00");
     run("\rlast\r");
     EXPECT_EQ(text(50, 10, 22), std::string(18, ' ') + "1.00");
     EXPECT_EQ(text(1, 13, 80), empty_row);
 }
 
-TEST_F(app_test, letters_above_127_match_only_themselves) {
+TEST_F(app_test, LettersAbove127MatchOnlyThemselves) {
     catalogue(record("1", "Caf\x82 modem", "1.00",
                      "Fran\x87"
                      "ais.") +

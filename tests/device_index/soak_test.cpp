@@ -93,7 +93,7 @@ batch_result run_batch(int rounds) {
     return {status, std::count(events.begin(), events.end(), "tone 50"), took.count()};
 }
 
-TEST(soak, thousands_of_queries_leave_no_file_open_and_memory_flat) {
+TEST(soak, ThousandsOfQueriesLeaveNoFileOpenAndMemoryFlat) {
     work_dir::scoped_dir dir;
     std::filesystem::copy_file(DEVICE_INDEX_SAMPLE, dir.path() / "DEVICE.DOC");
     constexpr int batches = 10, rounds = 100;
