@@ -11,6 +11,7 @@
 namespace {
 
 using screen_check::attrs;
+using screen_check::cursor;
 using screen_check::lines;
 using screen_check::paint;
 using screen_check::text;
@@ -22,11 +23,6 @@ struct console_test : screen_check::screen_test {
         std::memset(&ti, 0xEE, sizeof ti);
         gettextinfo(&ti);
         return ti;
-    }
-    // The cursor in absolute screen coordinates.
-    static std::pair<int, int> cursor() {
-        const console::screen_state& s = console::screen();
-        return {s.curx, s.cury};
     }
     // Puts a distinct letter in every cell of rows from..to, so moved rows can be recognised.
     static void letter_rows(int from, int to) {

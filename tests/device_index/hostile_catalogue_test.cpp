@@ -16,12 +16,11 @@
 
 namespace {
 
-using app_check::record;
-using screen_check::text;
+using namespace app_check;
 
 constexpr int run_out = -1;
 
-struct hostile_catalogue : app_check::app_test {
+struct hostile_catalogue : app_test {
     std::filesystem::path file() const { return dir.path() / "DEVICE.DOC"; }
 
     // Runs the program on the key script and gives its status, or run_out when the script ran

@@ -9,19 +9,10 @@
 
 namespace {
 
-using app_check::app_test;
-using app_check::colours;
-using app_check::record;
-using app_check::row_of;
-using app_check::same;
-using screen_check::attrs;
-using screen_check::text;
-using namespace std::string_literals;
+using namespace app_check;
 
 const std::string widget =
     record("12", "Widget Pro", "19.9", "First description line", {"Line one", "Line two"});
-
-const std::string empty_row = row_of("║", " ", "║");
 
 // n characters of a pattern that shows where each one lands.
 std::string pattern(std::size_t n) {
@@ -38,14 +29,14 @@ std::string without_carriage_returns(std::string s) {
 TEST_F(app_test, TheFoundRecord) {
     catalogue("Catalogue of parts\r\n\r\n" + widget + record("13", "Other", "1.00", "x"));
     EXPECT_EQ(run("12\r"), -1);
-    EXPECT_EQ(text(1, 8, 80), app_check::query_top());
+    EXPECT_EQ(text(1, 8, 80), query_top());
     EXPECT_EQ(text(1, 9, 80), row_of("║", " ", "║", {{5, "Device #12."}}));
     EXPECT_EQ(text(1, 10, 80), row_of("║", " ", "║", {{5, "Device:  Widget Pro"}, {67, "19.9"}}));
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝")) << "the prompts are gone";
     EXPECT_EQ(attrs(1, 9, 80, 1, colours), same('Y', 4) + same('W', 11) + same('Y', 65));
     EXPECT_EQ(attrs(1, 10, 80, 1, colours),
               same('Y', 4) + same('W', 19) + same('Y', 26) + same('W', 21) + same('Y', 10));
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" Device Found "));
     EXPECT_EQ(text(1, 13, 80), row_of("║", " ", "║", {{3, "First description line"}}));
     EXPECT_EQ(attrs(1, 13, 80, 1, colours), "y" + same('c', 23) + same('y', 56));
     EXPECT_EQ(text(1, 14, 80), row_of("║", " ", "║", {{3, "Line one"}}));
@@ -72,7 +63,7 @@ TEST_F(app_test, LfLinesShowTheSameRecordAsCrlfLines) {
 TEST_F(app_test, TheFirst0x1AEndsTheCatalogue) {
     catalogue(widget + "\x1A" + record("13", "Hidden", "1.00", "x"));
     run("13\r");
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device # not listed! "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" Device # not listed! "));
 }
 
 struct header_case {
@@ -94,11 +85,10 @@ TEST_F(app_test, TheNumberOfAHeader) {
     };
     for (const header_case& c : cases) {
         console::reset_screen();
-        catalogue(c.header + "\r\nThe Name\r\n9.99\r\nFirst\r\nskipped\r\n"s +
-                  app_check::separator());
+        catalogue(c.header + "\r\nThe Name\r\n9.99\r\nFirst\r\nskipped\r\n"s + separator());
         run(c.typed + "\r"s);
         EXPECT_EQ(text(1, 12, 80),
-                  app_check::result_top(c.found ? " Device Found " : " Device # not listed! "))
+                  result_top(c.found ? " Device Found " : " Device # not listed! "))
             << c.header;
         if (c.found) {
             EXPECT_EQ(text(5, 9, 12), ("Device #"s + c.typed + ".    ").substr(0, 12)) << c.header;
@@ -124,10 +114,10 @@ TEST_F(app_test, TenLinesFollowTheFirst) {
 }
 
 TEST_F(app_test, ASeparatorOfferingTheDeviceIsItsLastLine) {
-    catalogue(record("12", "Sold", "1.00", "First", {"Line one"}, app_check::purchase_separator()) +
+    catalogue(record("12", "Sold", "1.00", "First", {"Line one"}, purchase_separator()) +
               record("13", "Next", "1.00", "Not this"));
     run("12\r");
-    const std::string shown = app_check::purchase_separator().substr(0, 78);
+    const std::string shown = purchase_separator().substr(0, 78);
     EXPECT_EQ(screen_check::cp437(text(3, 15, 78)), shown);
     EXPECT_EQ(attrs(3, 15, 78, 1, colours), same('y', 78));
     EXPECT_EQ(text(1, 16, 80), empty_row) << "nothing after the separator";
@@ -160,8 +150,7 @@ TEST_F(app_test, ALongFirstLineWrapsAndTheNextLineIsWrittenOverIt) {
 
 TEST_F(app_test, ANameOf75CharactersIsReadAsNameAndPrice) {
     const std::string name = pattern(75);
-    catalogue("Device #12\r\n" + name + "\r\nPRICE\r\nFirst\r\nskipped\r\n" +
-              app_check::separator());
+    catalogue("Device #12\r\n" + name + "\r\nPRICE\r\nFirst\r\nskipped\r\n" + separator());
     run("12\r");
     // Name from column 14 wraps after column 80; the price (the name's last six characters)
     // ends in column 70 over it.
@@ -175,7 +164,7 @@ TEST_F(app_test, ANameOf75CharactersIsReadAsNameAndPrice) {
 TEST_F(app_test, ANumberThatNoHeaderCarriesIsNotListed) {
     catalogue(widget);
     EXPECT_EQ(run("5\r"), -1);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device # not listed! "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" Device # not listed! "));
     EXPECT_EQ(attrs(30, 12, 22, 1, colours), same('y', 22));
     EXPECT_EQ(text(1, 10, 20), "║   Device #: 5     ");
     EXPECT_EQ(text(15, 11, 12), "<F2> to Exit");

@@ -10,23 +10,14 @@
 
 namespace {
 
-using app_check::app_test;
-using app_check::colours;
-using app_check::row_of;
-using app_check::same;
-using screen_check::attrs;
-using screen_check::text;
-namespace keys = console::keys;
-using namespace std::string_literals;
-
-const std::vector<std::string> tone_events = {"tone 50", "wait 10", "quiet"};
+using namespace app_check;
 
 const std::string device_seven =
-    app_check::record("7", "Serial mouse", "12.50", "Two buttons.", {"Ball bearing."});
+    record("7", "Serial mouse", "12.50", "Two buttons.", {"Ball bearing."});
 
 void expect_query_panel(std::string_view device_field = "   ") {
-    EXPECT_EQ(text(1, 8, 80), app_check::query_top());
-    EXPECT_EQ(text(1, 9, 80), row_of("║", " ", "║"));
+    EXPECT_EQ(text(1, 8, 80), query_top());
+    EXPECT_EQ(text(1, 9, 80), empty_row);
     EXPECT_EQ(text(1, 10, 80), row_of("║", " ", "║", {{5, "Device #:"}, {15, device_field}}));
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝", {{15, "<F2> to Exit"}}));
 }
@@ -65,7 +56,7 @@ TEST_F(app_test, AnEmptySearchStandsAsNone) {
               row_of("║", " ", "║",
                      {{5, "Device #:  - "}, {28, "Search String:"}, {44, "         <NONE>   "}}));
     EXPECT_EQ(attrs(1, 10, 80, 1, colours), same('Y', 80)) << "both fields back in yellow on blue";
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
     EXPECT_EQ(backend.events(), tone_events);
     EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
 }
@@ -75,7 +66,7 @@ TEST_F(app_test, AQueryNeitherNumberNorTextIsInvalid) {
     for (const std::string number : {"0", "-5", "abc", "+", "-0", "- 7"}) {
         console::reset_screen();
         EXPECT_EQ(run(number + "\r"), -1) << number;
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Invalid Search Prameters! ")) << number;
+        EXPECT_EQ(text(1, 12, 80), result_top(" Invalid Search Prameters! ")) << number;
         EXPECT_EQ(attrs(28, 12, 27, 1, colours), same('y', 27));
         EXPECT_EQ(text(15, 10, 30), (number + "   ").substr(0, 3) + std::string(27, ' '))
             << "no search field is asked for";
@@ -91,7 +82,7 @@ TEST_F(app_test, KeysThatEndTheNumberFieldLikeEnter) {
           "7"s + std::string(keys::f4)}) {
         console::reset_screen();
         EXPECT_EQ(run(script), -1);
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found ")) << script;
+        EXPECT_EQ(text(1, 12, 80), result_top(" Device Found ")) << script;
         EXPECT_EQ(text(5, 9, 11), "Device #7. ") << script;
     }
 }
@@ -106,7 +97,7 @@ TEST_F(app_test, F3InTheSearchFieldForgetsTheTextAndSearchesForNone) {
     catalogue(device_seven);
     EXPECT_EQ(run("\rmouse"s + std::string(keys::f3)), -1);
     EXPECT_EQ(text(44, 10, 18), "         <NONE>   ");
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << "mouse was not searched";
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file ")) << "mouse was not searched";
 }
 
 TEST_F(app_test, AMissingCatalogueKeepsThePanelsAndSaysSoOnStderr) {
@@ -117,8 +108,8 @@ TEST_F(app_test, AMissingCatalogueKeepsThePanelsAndSaysSoOnStderr) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Cannot open input file.\nIs this file in the same directory as DEVICE.DOC?\n");
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(text(1, 8, 80), app_check::query_top());
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Searching... "));
+        EXPECT_EQ(text(1, 8, 80), query_top());
+        EXPECT_EQ(text(1, 12, 80), result_top(" Searching... "));
         EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝"));
         EXPECT_TRUE(backend.events().empty()) << "no tone";
     }
@@ -131,7 +122,7 @@ TEST_F(app_test, AMissingCatalogueKeepsThePanelsAndSaysSoOnStderr) {
 TEST_F(app_test, TheCatalogueInLowerCaseIsFound) {
     dir.write("device.doc", device_seven);
     EXPECT_EQ(run("7\r"), -1);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" Device Found "));
 }
 
 TEST_F(app_test, NextSearchStartsAFreshQueryScreen) {
@@ -150,7 +141,7 @@ TEST_F(app_test, NextSearchStartsAFreshQueryScreen) {
 TEST_F(app_test, EveryQueryReadsTheCatalogueFromTheTop) {
     catalogue(device_seven);
     EXPECT_EQ(run("7\r\r7\r"), -1);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" Device Found "));
     EXPECT_EQ(backend.events().size(), 2 * tone_events.size());
 }
 

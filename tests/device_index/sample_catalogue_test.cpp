@@ -12,8 +12,7 @@
 
 namespace {
 
-using app_check::app_test;
-using screen_check::text;
+using namespace app_check;
 
 std::string sample_bytes() {
     std::ifstream in(DEVICE_INDEX_SAMPLE, std::ios::binary);
@@ -60,7 +59,7 @@ TEST_F(app_test, EverySampleDeviceIsFoundByItsNumber) {
         const int number = header_number(lines[i].c_str());
         console::reset_screen();
         run(std::to_string(number) + "\r");
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" Device Found ")) << lines[i];
+        EXPECT_EQ(text(1, 12, 80), result_top(" Device Found ")) << lines[i];
         EXPECT_EQ(screen_check::cp437(text(14, 10, static_cast<int>(lines[i + 1].size()))),
                   lines[i + 1]);
     }

@@ -11,18 +11,7 @@
 
 namespace {
 
-using app_check::app_test;
-using app_check::colours;
-using app_check::record;
-using app_check::row_of;
-using app_check::same;
-using screen_check::attrs;
-using screen_check::text;
-namespace keys = console::keys;
-using namespace std::string_literals;
-
-const std::vector<std::string> tone_events = {"tone 50", "wait 10", "quiet"};
-const std::string empty_row = row_of("║", " ", "║");
+using namespace app_check;
 
 const std::string parts =
     "Parts list, spring\r\n\r\n" +
@@ -40,7 +29,7 @@ std::string shown_name() {
 TEST_F(app_test, TheMatchScreen) {
     catalogue(parts);
     EXPECT_EQ(run("\roptical\r"), -1);
-    EXPECT_EQ(text(1, 8, 80), app_check::query_top());
+    EXPECT_EQ(text(1, 8, 80), query_top());
     EXPECT_EQ(text(1, 9, 80), row_of("║", " ", "║", {{5, "Device #1"}}));
     EXPECT_EQ(text(1, 10, 80),
               row_of("║", " ", "║", {{5, "Device:  ACME Optical Mouse"}, {68, "9.99"}}));
@@ -79,7 +68,7 @@ TEST_F(app_test, ContinueWalksEveryMatchThenTheEndOfFile) {
     EXPECT_EQ(shown_name(), "acme keyboard") << "a match in a later description line";
     console::reset_screen();
     EXPECT_EQ(run("\rmouse\rcC"), -1);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
     EXPECT_EQ(text(1, 9, 80, 2), empty_row + "\n" + empty_row) << "the panel Continue cleared";
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝"));
     EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
@@ -88,11 +77,11 @@ TEST_F(app_test, ContinueWalksEveryMatchThenTheEndOfFile) {
 
 TEST_F(app_test, HeaderAndPriceAreNotSearched) {
     catalogue("Device #4 ZORK\r\nThing\r\nQUUX 5.00\r\nNothing here.\r\nskipped XYZZY\r\n" +
-              app_check::separator());
+              separator());
     for (const char* script : {"\rzork\r", "\rquux\r", "\rxyzzy\r"}) {
         console::reset_screen();
         run(script);
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << script;
+        EXPECT_EQ(text(1, 12, 80), result_top(" End of file ")) << script;
     }
     console::reset_screen();
     run("\rnothing\r");
@@ -118,7 +107,7 @@ TEST_F(app_test, LinesPastTheTenthAreNeitherShownNorSearched) {
     EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝"));
     console::reset_screen();
     run("\rtag11\r");
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
 }
 
 TEST_F(app_test, ASeparatorRightAfterTheSkippedLineEndsTheRecord) {
@@ -173,14 +162,14 @@ TEST_F(app_test, TheSearchReturnsHowItEnded) {
         std::string rows_8_to_12;  // afterwards: the query panel and the result panel's top edge
     } const cases[] = {
         {"no match", "DISK", "", search_end::end_of_file,
-         same(' ', 80, 4) + "\n" + app_check::result_top(" End of file ")},
+         same(' ', 80, 4) + "\n" + result_top(" End of file ")},
         {"continue past the last match", "MOUSE", "\r\r", search_end::end_of_file,
-         app_check::query_top() + "\n" + empty_row + "\n" + empty_row + "\n" +
-             row_of("╚", "═", "╝") + "\n" + app_check::result_top(" End of file ")},
+         query_top() + "\n" + empty_row + "\n" + empty_row + "\n" + row_of("╚", "═", "╝") + "\n" +
+             result_top(" End of file ")},
         {"new prameter on the second match", "MOUSE", "\r" + std::string(keys::right) + "\r",
          search_end::new_query,
-         app_check::query_top() + "\n" + empty_row + "\n" + empty_row + "\n" +
-             row_of("╚", "═", "╝") + "\n" + app_check::result_top(" Searching... ")},
+         query_top() + "\n" + empty_row + "\n" + empty_row + "\n" + row_of("╚", "═", "╝") + "\n" +
+             result_top(" Searching... ")},
         {"exit", "MOUSE", "e", search_end::exit_program, same(' ', 80, 5)},
     };
     for (const ending_case& c : cases) {
@@ -215,16 +204,16 @@ TEST_F(app_test, ALastRecordWithoutSeparatorIsMatchedAndTheSearchEnds) {
                                       row_of("║", " ", "║", {{3, "Line b"}}));
     console::reset_screen();
     EXPECT_EQ(run("\rlast\rc"), -1);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
     for (const std::string& file : {cut, "Device #9\r\n"s, "Device #9\r\nLast one"s,
                                     "Device #9\r\nLast one\r\n1.00\r\nFirst\r\nskipped"s}) {
         console::reset_screen();
         catalogue(parts + file);
         EXPECT_EQ(run("\rno such text\r"), -1) << file;
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << file;
+        EXPECT_EQ(text(1, 12, 80), result_top(" End of file ")) << file;
         console::reset_screen();
         EXPECT_EQ(run("\rlast\rc"), -1) << file;
-        EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file ")) << file;
+        EXPECT_EQ(text(1, 12, 80), result_top(" End of file ")) << file;
     }
 }
 
@@ -233,7 +222,7 @@ TEST_F(app_test, ALastRecordWithoutSeparatorIsMatchedAndTheSearchEnds) {
 TEST_F(app_test, ASeparatorBehindAZeroByteDoesNotEndTheRecord) {
     catalogue(record("9", "Other", "1.00", "x") +
               "Device #1\r\nName one\r\n1.00\r\nFirst\r\nskipped\r\nline a\r\n"s +
-              "\0\xC4\xC4\xC4\xC4\r\nMOUSE here\r\n"s + app_check::separator());
+              "\0\xC4\xC4\xC4\xC4\r\nMOUSE here\r\n"s + separator());
     EXPECT_EQ(run("\rmouse\r"), -1);
     EXPECT_EQ(shown_name(), "Name one");
     EXPECT_EQ(text(1, 15, 80), empty_row);
@@ -276,7 +265,7 @@ TEST_F(app_test, LettersAbove127MatchOnlyThemselves) {
     catalogue_stream fp;
     ASSERT_TRUE(catalogue_open(&fp));
     EXPECT_EQ(text_search(&fp, "\x82\x90", line), search_end::end_of_file);
-    EXPECT_EQ(text(1, 12, 80), app_check::result_top(" End of file "));
+    EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
 }
 
 }  // namespace

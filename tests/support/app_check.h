@@ -12,6 +12,13 @@
 
 namespace app_check {
 
+// What every app test reads the screen and writes keys with: a test file says
+// `using namespace app_check;` and has them all.
+using screen_check::attrs;
+using screen_check::text;
+namespace keys = console::keys;
+using namespace std::string_literals;
+
 // Attributes as legend keys: Y yellow on blue, W white on blue, y yellow on black, c cyan on
 // black, w white on black, B cyan on blue (menu bar), H yellow on grey (menu highlight).
 inline constexpr unsigned char yellow_on_blue = 0x1E;
@@ -45,6 +52,11 @@ std::string row_of(std::string_view left, std::string_view fill, std::string_vie
 // The rows of the two panels' frames as they are drawn, with a title on the top row.
 std::string query_top();
 std::string result_top(std::string_view title);
+// A row inside a panel's frame with nothing in it.
+inline const std::string empty_row = row_of("║", " ", "║");
+// The events the scripted backend records for one tone: 50 Hz for 10 milliseconds.
+inline const std::vector<std::string> tone_events = {"tone 50", "wait 10", "quiet"};
+
 // The attribute legend row: width keys of one kind.
 std::string same(char key, int width, int height = 1);
 

@@ -62,6 +62,17 @@ void paint(int col, int row, std::string_view utf8, unsigned char attr) {
                 static_cast<int16_t>(row), cells);
 }
 
+std::pair<int, int> cursor() {
+    const console::screen_state& s = console::screen();
+    return {s.curx, s.cury};
+}
+
+unsigned char attribute() {
+    text_info ti{};
+    gettextinfo(&ti);
+    return ti.attribute;
+}
+
 void screen_test::SetUp() {
     console::reset_screen();
     console::use_backend(&backend);

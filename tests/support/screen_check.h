@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@ std::string cp437(std::string_view utf8);
 // Writes the glyphs of utf8 straight into the cells from (col, row) on in attribute attr, without
 // moving the cursor or changing the current attribute: a known screen to draw over.
 void paint(int col, int row, std::string_view utf8, unsigned char attr);
+// The cursor in absolute screen coordinates, (column, row).
+std::pair<int, int> cursor();
+// The current text attribute.
+unsigned char attribute();
 
 // A fresh start-up screen and a scripted backend for every test.
 class screen_test : public ::testing::Test {

@@ -12,6 +12,7 @@
 namespace {
 
 using screen_check::attrs;
+using screen_check::cursor;
 using screen_check::lines;
 using screen_check::paint;
 using screen_check::text;
@@ -39,10 +40,6 @@ struct box_test : screen_check::screen_test {
         text_info ti{};
         gettextinfo(&ti);
         return ti;
-    }
-    static std::pair<int, int> cursor() {
-        const console::screen_state& s = console::screen();
-        return {s.curx, s.cury};
     }
     static void expect_whole_screen_window() {
         const text_info ti = info();

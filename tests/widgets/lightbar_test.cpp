@@ -12,7 +12,9 @@
 
 namespace {
 
+using screen_check::attribute;
 using screen_check::attrs;
+using screen_check::cursor;
 using screen_check::text;
 namespace keys = console::keys;
 
@@ -36,15 +38,6 @@ struct lightbar_test : screen_check::screen_test {
     }
     static int16_t match_menu() { return lightbar(25, 12, "Continue", "New Prameter", "Exit", ""); }
     static int16_t end_menu() { return lightbar(1, 24, "Next Search", "Exit", "", ""); }
-    static std::pair<int, int> cursor() {
-        const console::screen_state& s = console::screen();
-        return {s.curx, s.cury};
-    }
-    static unsigned char attribute() {
-        text_info ti{};
-        gettextinfo(&ti);
-        return ti.attribute;
-    }
 };
 
 TEST_F(lightbar_test, MatchMenuCoversColumns25To52WithLabelOneHighlighted) {

@@ -12,7 +12,9 @@
 
 namespace {
 
+using screen_check::attribute;
 using screen_check::attrs;
+using screen_check::cursor;
 using screen_check::paint;
 using screen_check::text;
 namespace keys = console::keys;
@@ -37,15 +39,6 @@ struct zeb_gets_test : screen_check::screen_test {
         std::strncpy(string, entry, sizeof string - 1);
         keys(script);
         return zeb_gets(field_x, field_y, lenght, string, 0, 14);
-    }
-    static std::pair<int, int> cursor() {
-        const console::screen_state& s = console::screen();
-        return {s.curx, s.cury};
-    }
-    static unsigned char attribute() {
-        text_info ti{};
-        gettextinfo(&ti);
-        return ti.attribute;
     }
 };
 
