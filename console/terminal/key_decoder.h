@@ -24,7 +24,10 @@ struct key_binding {
     key result;
 };
 
-// The one table from terminal keys to the console's keys.
+// The one table from terminal keys to the console's keys, kept as data, a row a key, rather than
+// as cases in the decoder: key_sequences reads it twice (the terminal's own strings first, then
+// the sequences written here, which terminals send whatever their entry says: both cursor-key
+// modes, the Linux console's function keys), and the tests and the key fuzzer read the same rows.
 inline constexpr key_binding key_bindings[] = {
     {"kcuu1", {"\x1b[A", "\x1bOA"}, {0, scan::up}},
     {"kcud1", {"\x1b[B", "\x1bOB"}, {0, scan::down}},

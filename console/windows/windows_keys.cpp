@@ -9,6 +9,8 @@
 namespace console {
 namespace {
 
+// The keys by virtual-key code are tables, a row a key, as the terminal's are (key_decoder.h):
+// data a reader checks against the key codes at a glance, looked up by a walk, as they are short.
 struct virtual_key {
     WORD code;
     key result;
