@@ -3,12 +3,32 @@
 #include "console/screen.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace console {
 namespace {
 
 // Constant-initialised, so the screen is in its start-up state before any code runs.
 constinit screen_state the_screen = startup_screen();
+
+// Taken by every change and by copy_screen; the watcher is told under it.
+std::mutex screen_lock;
+screen_watcher* watcher = nullptr;
+bool changed_since_copy = false;
+
+// Holds the lock for a change of what the screen shows, and tells the watcher of the first one
+// since the last copy.
+class change {
+public:
+    change() : hold_(screen_lock) {
+        if (changed_since_copy) return;
+        changed_since_copy = true;
+        if (watcher) watcher->changed();
+    }
+
+private:
+    std::lock_guard<std::mutex> hold_;
+};
 
 bool rect_on_screen(int left, int top, int right, int bottom) {
     return 1 <= left && left <= right && right <= screen_cols && 1 <= top && top <= bottom &&
@@ -30,26 +50,7 @@ void scroll_window_up() {
     blank_row(s.bottom, s.left, s.right);
 }
 
-}  // namespace
-
-const screen_state& screen() { return the_screen; }
-
-cell cell_at(int col, int row) { return the_screen.cells[row - 1][col - 1]; }
-
-void reset_screen() { the_screen = startup_screen(); }
-
-void draw_byte(unsigned char c) {
-    screen_state& s = the_screen;
-    s.cells[s.cury - 1][s.curx - 1] = cell{c, s.attr};
-    if (s.curx < s.right) {
-        ++s.curx;
-        return;
-    }
-    s.curx = s.left;
-    next_row();
-}
-
-void next_row() {
+void row_down() {
     screen_state& s = the_screen;
     if (s.cury < s.bottom) {
         ++s.cury;
@@ -58,13 +59,58 @@ void next_row() {
     }
 }
 
-void cursor_to_left_column() { the_screen.curx = the_screen.left; }
+}  // namespace
+
+const screen_state& screen() { return the_screen; }
+
+cell cell_at(int col, int row) { return the_screen.cells[row - 1][col - 1]; }
+
+void reset_screen() {
+    const change c;
+    the_screen = startup_screen();
+}
+
+void watch_screen(screen_watcher* w) {
+    const std::lock_guard<std::mutex> hold(screen_lock);
+    watcher = w;
+}
+
+void copy_screen(screen_state& out) {
+    const std::lock_guard<std::mutex> hold(screen_lock);
+    out = the_screen;
+    changed_since_copy = false;
+    if (watcher) watcher->copied();
+}
+
+void draw_byte(unsigned char c) {
+    const change changing;
+    screen_state& s = the_screen;
+    s.cells[s.cury - 1][s.curx - 1] = cell{c, s.attr};
+    if (s.curx < s.right) {
+        ++s.curx;
+        return;
+    }
+    s.curx = s.left;
+    row_down();
+}
+
+void next_row() {
+    const change c;
+    row_down();
+}
+
+void cursor_to_left_column() {
+    const change c;
+    the_screen.curx = the_screen.left;
+}
 
 void cursor_back() {
+    const change c;
     if (the_screen.curx > the_screen.left) --the_screen.curx;
 }
 
 void clear_window() {
+    const change c;
     screen_state& s = the_screen;
     for (int row = s.top; row <= s.bottom; ++row) blank_row(row, s.left, s.right);
     s.curx = s.left;
@@ -73,6 +119,7 @@ void clear_window() {
 
 bool set_window(int left, int top, int right, int bottom) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
+    const change c;
     screen_state& s = the_screen;
     s.left = left;
     s.top = top;
@@ -86,12 +133,17 @@ bool set_window(int left, int top, int right, int bottom) {
 bool move_cursor(int x, int y) {
     screen_state& s = the_screen;
     if (x < 1 || y < 1 || x > s.right - s.left + 1 || y > s.bottom - s.top + 1) return false;
+    const change c;
     s.curx = s.left + x - 1;
     s.cury = s.top + y - 1;
     return true;
 }
 
-void set_attribute(unsigned char attr) { the_screen.attr = attr; }
+// Not a change of what the screen shows, but of what a copy holds.
+void set_attribute(unsigned char attr) {
+    const std::lock_guard<std::mutex> hold(screen_lock);
+    the_screen.attr = attr;
+}
 
 bool copy_from_screen(int left, int top, int right, int bottom, unsigned char* out) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
@@ -106,6 +158,7 @@ bool copy_from_screen(int left, int top, int right, int bottom, unsigned char* o
 
 bool copy_to_screen(int left, int top, int right, int bottom, const unsigned char* in) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
+    const change c;
     for (int row = top; row <= bottom; ++row)
         for (int col = left; col <= right; ++col) {
             the_screen.cells[row - 1][col - 1] = cell{in[0], in[1]};

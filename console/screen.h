@@ -40,7 +40,8 @@ constexpr screen_state startup_screen() {
     return s;
 }
 
-// The current screen, for backends and tests to read.
+// The current screen, for the program's thread, backends and tests to read. The screen is changed
+// on the program's thread alone; another thread reads it only through copy_screen.
 const screen_state& screen();
 // The cell at (column, row), both 1-based.
 cell cell_at(int col, int row);
@@ -66,6 +67,24 @@ bool set_window(int left, int top, int right, int bottom);
 // Moves the cursor to (x, y) of the window; false, with nothing changed, outside the window.
 bool move_cursor(int x, int y);
 void set_attribute(unsigned char attr);
+
+// Told of the screen's changes by whoever shows it from another thread, on the changing thread with
+// the screen's lock held (so it must not change or copy the screen itself).
+class screen_watcher {
+public:
+    // The first change since the last copy_screen.
+    virtual void changed() = 0;
+    // The screen was copied out by copy_screen; the next change is a first one again.
+    virtual void copied() = 0;
+
+protected:
+    ~screen_watcher() = default;
+};
+// Sets the watcher (nullptr: none). Not to be called while the screen changes on another thread.
+void watch_screen(screen_watcher* w);
+// Copies the screen into out under the lock every change takes, so that out never holds a change
+// half made, whatever thread copies it.
+void copy_screen(screen_state& out);
 
 // Copy an inclusive absolute rectangle, two bytes a cell (character, attribute), from the screen
 // into out or from in onto the screen; false, without copying, when it is off the screen.

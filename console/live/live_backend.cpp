@@ -24,7 +24,20 @@ void finish_at_exit() {
 
 }  // namespace
 
+void live_backend::present(const screen_state& s) {
+    const std::lock_guard<std::mutex> hold(output_);
+    // The screen itself is copied under its lock, which tells the presenter it is shown.
+    if (&s == &screen()) {
+        copy_screen(frame_);
+    } else {
+        frame_ = s;
+    }
+    has_frame_ = true;
+    draw(false);
+}
+
 key live_backend::read_key() {
+    const std::lock_guard<std::mutex> hold(output_);
     for (;;) {
         if (std::optional<key> k = take_key()) {
             if (k->byte == repaint_key) {
@@ -36,6 +49,31 @@ key live_backend::read_key() {
         }
         await_input();
     }
+}
+
+void live_backend::beep() {
+    const std::lock_guard<std::mutex> hold(output_);
+    ring_bell();
+}
+
+void live_backend::wait(int ms) {
+    const std::lock_guard<std::mutex> hold(output_);
+    pause(ms);
+}
+
+void live_backend::finish() {
+    presenter_.stop();
+    const std::lock_guard<std::mutex> hold(output_);
+    if (has_frame_) copy_screen(frame_);
+    finish_console();
+}
+
+void live_backend::presenter_step(bool frame_due) {
+    const std::lock_guard<std::mutex> hold(output_);
+    watch_busy();
+    if (!frame_due || !has_frame_) return;
+    copy_screen(frame_);
+    draw(false);
 }
 
 int run_live_session(live_backend& b, int (*program)()) {
@@ -55,6 +93,7 @@ int run_live_session(live_backend& b, int (*program)()) {
         }
     } end{b};
     b.present(screen());
+    b.start_presenter();
     return program();
 }
 

@@ -1,39 +1,48 @@
 // What the two live backends, the terminal and the Windows console, share: the frame shown is
-// the one the console presents, keys typed while the notice stands are dropped, and one session
-// skeleton runs the program, giving the console back however it ends.
+// the one the console presents, or the presenter while the program is busy, keys typed while the
+// notice stands are dropped, and one session skeleton runs the program, giving the console back
+// however it ends.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "console/backend.h"
 #include "console/live/frame_plan.h"
+#include "console/live/presenter.h"
 #include "console/screen.h"
 
 namespace console {
 
-class live_backend : public backend {
+// The console belongs to one thread at a time, whichever holds the output lock: the program's,
+// from each call of the backend until it returns to the program, or the presenter's, for a step
+// while the program is busy. What the console shows is the frame, a copy of the screen taken by
+// copy_screen at a present, never the screen the program goes on changing.
+class live_backend : public backend, private presented_console {
 public:
-    // Keeps s as the frame shown and draws it.
-    void present(const screen_state& s) final {
-        shown_ = &s;
-        draw(false);
-    }
+    explicit live_backend(present_clock& clock = steady_present_clock())
+        : presenter_(*this, clock) {}
+
+    // Keeps a copy of s as the frame and draws it.
+    void present(const screen_state& s) final;
     // The next key taken in; keys typed while the notice stands are dropped, as the user could
     // not see what they act on. Ctrl-L, in every state, draws the console anew instead.
     key read_key() final;
     // A live console has no speaker: a tone, like a BEL byte, rings its bell.
-    void tone_on(int) final { ring_bell(); }
+    void tone_on(int) final { beep(); }
     void tone_off() final {}
-    void beep() final { ring_bell(); }
+    void beep() final;
+    void wait(int ms) final;
 
-    // Shows the last frame as much as fits and gives the console back, then writes out what
-    // was held of standard error (replay_stderr); what comes after the first call does nothing.
-    virtual void finish() = 0;
+    // Stops the presenter, shows the screen as it is now as much as fits and gives the console
+    // back, then writes out what was held of standard error (replay_stderr); what comes after the first call does
+    // nothing. Not to be called on the presenter's thread.
+    void finish();
 
 protected:
     // The frame shown; nullptr before the first present.
-    const screen_state* shown() const { return shown_; }
+    const screen_state* shown() const { return has_frame_ ? &frame_ : nullptr; }
     // Brings the console to the frame shown; last: the frame the console is left with.
     virtual void draw(bool last) = 0;
     // The plan of the frames drawn, whose notice drops keys.
@@ -46,16 +55,33 @@ protected:
     virtual std::optional<key> take_key() = 0;
     // Waits for more input, a while at most, and takes in what arrived.
     virtual void await_input() = 0;
+    // Waits ms milliseconds, acting on the console's events meanwhile.
+    virtual void pause(int ms) = 0;
+    // While the program is busy, at each of the presenter's steps: acts on what happened to the
+    // console (a resize, a stop ended, the console gone) as a wait for a key would.
+    virtual void watch_busy() {}
 
     // The session's step before the program, after standard error is held back (stderr_hold.h):
     // the console taken (its modes, and the handlers of what ends the program).
     virtual void take() = 0;
+    // Starts the presenter, once the first frame is shown.
+    virtual void start_presenter() { presenter_.start(); }
+    // Shows the last frame as much as fits and gives the console back, then writes out what was
+    // held of standard error; the output lock is held.
+    virtual void finish_console() = 0;
     // After finish when the program has ended by returning or by an exception.
     virtual void release() {}
 
+    console::presenter& frame_presenter() { return presenter_; }
+
 private:
     friend int run_live_session(live_backend& b, int (*program)());
-    const screen_state* shown_ = nullptr;
+    void presenter_step(bool frame_due) final;
+
+    std::mutex output_;
+    screen_state frame_{};
+    bool has_frame_ = false;
+    console::presenter presenter_;
 };
 
 // Runs program with b as the console backend and returns its status; the final screen stays

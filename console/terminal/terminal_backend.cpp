@@ -64,10 +64,17 @@ private:
     // Keys: decoded from the bytes read, the session's signals acted on between them.
     std::optional<key> take_key() override;
     void await_input() override;
-    void wait(int ms) override;
-    // The session: the tty's modes and the signal handlers of terminal_session.h.
+    void pause(int ms) override;
+    // While the program is busy: the session's signals acted on, the terminal's going away seen.
+    void watch_busy() override;
+    // The session: the tty's modes and the signal handlers of terminal_session.h; the presenter
+    // holds the signals for good, so that only the program's thread acts on them.
     void take() override;
-    void finish() override;
+    void start_presenter() override {
+        const signals_held held;
+        live_backend::start_presenter();
+    }
+    void finish_console() override;
 
     void query_size();
     // The one redraw, of a resize, of Ctrl-L and of the terminal taken again: the size read
@@ -103,15 +110,19 @@ void terminal_backend::prepare_give_back() { set_give_back(renderer_.leave() + k
 
 void terminal_backend::send(const std::string& text) {
     if (gone_) return;
-    signals_held held;
-    if (!write_all(STDOUT_FILENO, text.data(), text.size())) terminal_gone();
+    const terminal_write write;
+    if (write && !write_all(STDOUT_FILENO, text.data(), text.size())) terminal_gone();
 }
 
 void terminal_backend::draw(bool last) {
     if (!shown() || gone_) return;
     std::string frame;
     renderer_.render(*shown(), cols_, rows_, frame, last);
-    signals_held held;
+    const terminal_write write;
+    if (!write) {  // the terminal is being given back: drawn whole once it is taken again
+        renderer_.invalidate();
+        return;
+    }
     prepare_give_back();
     if (!write_all(STDOUT_FILENO, frame.data(), frame.size())) terminal_gone();
 }
@@ -121,7 +132,7 @@ void terminal_backend::draw(bool last) {
 void terminal_backend::handle_signals() {
     const session_events events = take_events();
     if (events.retake) {
-        set_raw_modes();
+        if (const terminal_write write; write) set_raw_modes();
         repaint();
     } else if (events.resized) {
         redraw();
@@ -167,7 +178,17 @@ std::optional<key> terminal_backend::take_key() {
 
 void terminal_backend::await_input() { wait_for_input(decoder_.wait_ms(now_ms())); }
 
-void terminal_backend::wait(int ms) {
+// Seen without reading the keys typed meanwhile: a terminal that has gone away reports a hang-up
+// whatever was asked.
+void terminal_backend::watch_busy() {
+    drain_wake();
+    handle_signals();
+    pollfd input{STDIN_FILENO, 0, 0};
+    if (::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        terminal_gone();
+}
+
+void terminal_backend::pause(int ms) {
     const std::int64_t until = now_ms() + (ms > 0 ? ms : 0);
     for (std::int64_t now = now_ms(); now < until; now = now_ms())
         wait_for_input(static_cast<int>(until - now));
@@ -180,7 +201,7 @@ void terminal_backend::take() {
     send(keypad_on_);
 }
 
-void terminal_backend::finish() {
+void terminal_backend::finish_console() {
     if (!in_session()) return;
     draw(true);
     end_session();
@@ -189,7 +210,7 @@ void terminal_backend::finish() {
 void terminal_backend::terminal_gone() {
     gone_ = true;
     set_give_back("");
-    finish();
+    finish_console();
     std::_Exit(hangup_status);
 }
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "console/live/stderr_hold.h"
 
@@ -21,8 +23,10 @@ namespace {
 constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
                                   SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t retake = 0;
+// Set by the handlers, taken by whichever thread has the terminal (atomic, as the handlers run on
+// the program's thread while the presenter's may take them).
+std::atomic<int> resized{0};
+std::atomic<int> retake{0};
 
 // Everything the signal handlers need, prepared in advance so they only write and restore.
 struct prepared_state {
@@ -34,6 +38,27 @@ struct prepared_state {
     std::size_t give_back_size = 0;
 };
 prepared_state prepared;
+
+// Whose the terminal's output is: nobody's, a thread's that writes (the program's or the
+// presenter's), or a handler's that gives the terminal back. A handler runs on the program's
+// thread, between its writes, so it waits only for a write of the presenter's to end; the
+// presenter writes nothing once a handler has the output, until the handler lets it go.
+enum : int { output_free, output_writing, output_given_back };
+std::atomic<int> output_owner{output_free};
+static_assert(std::atomic<int>::is_always_lock_free, "used in signal handlers");
+thread_local int writes_here = 0;  // terminal_writes open on this thread
+
+// Takes the output for a handler, waiting for a write under way; true when this call took it
+// (false when a handler it interrupted has it, or a fault came in this thread's own write).
+bool claim_for_handler() {
+    for (;;) {
+        int owner = output_free;
+        if (output_owner.compare_exchange_strong(owner, output_given_back)) return true;
+        if (owner == output_given_back || writes_here > 0) return false;
+        const timespec a_moment{0, 1000000};
+        ::nanosleep(&a_moment, nullptr);
+    }
+}
 
 // Gives the terminal back; safe in a signal handler.
 void give_back_terminal() {
@@ -51,6 +76,7 @@ void set_handler(int sig, void (*handler)(int), int flags) {
 
 void on_ending_signal(int sig) {
     if (prepared.active) {
+        claim_for_handler();
         prepared.active = false;
         give_back_terminal();
         replay_stderr();
@@ -78,15 +104,17 @@ void on_continue(int) {
 // a terminal's own command) the kernel drops the stop, and the terminal is taken again at once.
 void on_stop(int) {
     const int saved_errno = errno;
+    const bool claimed = prepared.active && claim_for_handler();
     if (prepared.active) give_back_terminal();
     set_handler(SIGTSTP, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     std::raise(SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued, if at all
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued, if at all
     set_handler(SIGTSTP, on_stop, 0);
     retake = 1;
+    if (claimed) output_owner.store(output_free);
     wake_up();
     errno = saved_errno;
 }
@@ -193,9 +221,9 @@ void begin_session() {
 
 void end_session() {
     if (!prepared.active) return;
-    signals_held held;
+    const terminal_write write;
     prepared.active = false;
-    give_back_terminal();
+    if (write) give_back_terminal();
     restore_signal_handlers();
     replay_stderr();
 }
@@ -211,16 +239,10 @@ void set_give_back(std::string_view text) {
 void set_raw_modes() { ::tcsetattr(STDIN_FILENO, TCSADRAIN, &prepared.raw); }
 
 session_events take_events() {
-    // Each flag is cleared only once seen set, so a signal between the two is never lost.
+    // Each flag is cleared as it is read, so a signal between the two is never lost.
     session_events e;
-    if (resized) {
-        resized = 0;
-        e.resized = true;
-    }
-    if (retake) {
-        retake = 0;
-        e.retake = true;
-    }
+    e.resized = resized.exchange(0) != 0;
+    e.retake = retake.exchange(0) != 0;
     return e;
 }
 
@@ -237,9 +259,19 @@ signals_held::signals_held() {
     sigemptyset(&set);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
         sigaddset(&set, sig);
-    ::sigprocmask(SIG_BLOCK, &set, &old_);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
-signals_held::~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+signals_held::~signals_held() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+terminal_write::terminal_write() {
+    int owner = output_free;
+    claimed_ = writes_here > 0 || output_owner.compare_exchange_strong(owner, output_writing);
+    if (claimed_) ++writes_here;
+}
+
+terminal_write::~terminal_write() {
+    if (claimed_ && --writes_here == 0) output_owner.store(output_free);
+}
 
 }  // namespace console

@@ -43,7 +43,9 @@ int output_baud();
 // Writes all of text, retrying after interruptions; false when the terminal is gone.
 bool write_all(int fd, const char* text, std::size_t size);
 
-// Holds back the signals whose handlers write to the terminal while a frame is written.
+// Holds back the signals whose handlers write to the terminal, on this thread: while a frame is
+// written, and for good on a thread that is not to act on them (the presenter's, which takes the
+// mask of the thread that starts it).
 class signals_held {
 public:
     signals_held();
@@ -53,6 +55,22 @@ public:
 
 private:
     sigset_t old_;
+};
+
+// A write to the terminal or a change of its modes, by the program's thread or the presenter's:
+// the signals held on this thread, and no handler that gives the terminal back under way on
+// another. False while one is (the program stops or ends): then nothing is to be written. Nests.
+class terminal_write {
+public:
+    terminal_write();
+    ~terminal_write();
+    terminal_write(const terminal_write&) = delete;
+    terminal_write& operator=(const terminal_write&) = delete;
+    explicit operator bool() const { return claimed_; }
+
+private:
+    signals_held held_;
+    bool claimed_;
 };
 
 }  // namespace console

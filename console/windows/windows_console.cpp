@@ -133,10 +133,13 @@ class windows_backend final : public live_backend {
     // Keys: from the console's key events, queued; the window's size looked at between them.
     std::optional<key> take_key() override;
     void await_input() override { take_input(size_poll_ms); }
-    void wait(int ms) override;
+    void pause(int ms) override;
+    // While the program is busy: the frame shown fitted anew when the window's size changed.
+    // Ctrl-C and the window's closing need nothing here: the control handler acts on them.
+    void watch_busy() override { draw(false); }
     // The session: the console's modes and the control handler.
     void take() override;
-    void finish() override;
+    void finish_console() override;
     void release() override;
 
     void blank_window();
@@ -236,7 +239,7 @@ std::optional<key> windows_backend::take_key() {
     return keys_.pop();
 }
 
-void windows_backend::wait(int ms) {
+void windows_backend::pause(int ms) {
     using clock = std::chrono::steady_clock;
     const clock::time_point until = clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
     for (clock::time_point now = clock::now(); now < until; now = clock::now()) {
@@ -245,7 +248,7 @@ void windows_backend::wait(int ms) {
     }
 }
 
-void windows_backend::finish() {
+void windows_backend::finish_console() {
     draw(true);
     std::lock_guard<std::mutex> hold(console_lock);
     give_back_console();

@@ -30,13 +30,12 @@ public:
 
     void typed(std::vector<key> keys) { taken_ = std::move(keys); }
 
-    void wait(int) override { log.push_back("wait"); }
-    void finish() override {
+private:
+    void pause(int) override { log.push_back("wait"); }
+    void finish_console() override {
         log.push_back("finish");
         console::replay_stderr();  // as the console is given back
     }
-
-private:
     void draw(bool last) override {
         log.push_back(last ? "draw last" : "draw");
         plan_.next(*shown(), cols, rows, last);

@@ -1,0 +1,174 @@
+// The presenter of the live backends: a change left unshown past the deadline is presented, and
+// again at most every deadline while the program stays busy; one a wait presented before it is
+// not presented twice. On a clock of the test's own, then on the real one with its thread.
+#include "console/live/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/conio.h"
+#include "console/live/live_backend.h"
+#include "console/live/stderr_hold.h"
+
+namespace {
+
+using console::present_ms;
+using namespace std::chrono_literals;
+
+class manual_clock final : public console::present_clock {
+public:
+    present_ms now() const override { return now_; }
+    void advance(present_ms by) { now_ += by; }
+
+private:
+    present_ms now_{0};
+};
+
+// The text of the first row of s, trailing blanks left out.
+std::string first_row(const console::screen_state& s) {
+    std::string text;
+    for (const console::cell& c : s.cells[0]) text += static_cast<char>(c.ch);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A live backend that keeps the first row of every frame it draws. With a clock of the test's
+// own, no thread: the program steps the presenter itself, as the thread would at that time.
+class row_backend final : public console::live_backend {
+public:
+    explicit row_backend(console::present_clock& clock, bool threaded)
+        : live_backend(clock), threaded_(threaded) {}
+
+    present_ms step() { return frame_presenter().step(); }
+    std::vector<std::string> drawn() {
+        const std::lock_guard<std::mutex> hold(drawn_lock_);
+        return drawn_;
+    }
+    // Waits until count frames were drawn, ten seconds at most.
+    bool wait_for_frames(std::size_t count) {
+        std::unique_lock<std::mutex> hold(drawn_lock_);
+        return frame_drawn_.wait_for(hold, 10s, [&] { return drawn_.size() >= count; });
+    }
+
+private:
+    void draw(bool last) override {
+        if (last) return;
+        {
+            const std::lock_guard<std::mutex> hold(drawn_lock_);
+            drawn_.push_back(first_row(*shown()));
+        }
+        frame_drawn_.notify_all();
+    }
+    const console::frame_plan& plan() const override { return plan_; }
+    void repaint() override {}
+    void ring_bell() override {}
+    std::optional<console::key> take_key() override { return console::key{'k', 0}; }
+    void await_input() override { throw std::logic_error("a key is always there"); }
+    void pause(int) override {}
+    void take() override {}
+    void start_presenter() override {
+        if (threaded_) {
+            live_backend::start_presenter();
+        } else {
+            frame_presenter().watch();
+        }
+    }
+    void finish_console() override { console::replay_stderr(); }
+
+    bool threaded_;
+    console::frame_plan plan_{"window"};
+    std::mutex drawn_lock_;
+    std::condition_variable frame_drawn_;
+    std::vector<std::string> drawn_;
+};
+
+manual_clock* clock_now = nullptr;
+row_backend* backend_now = nullptr;
+
+// At each step the time, what the program did, and what the frames drawn are by then.
+int busy_program() {
+    manual_clock& clock = *clock_now;
+    row_backend& b = *backend_now;
+    const std::vector<std::string> start = {""};  // the frame the session starts with
+    cputs("working");                             // at 0
+    EXPECT_EQ(b.step(), 100ms) << "the next step is at the change's deadline";
+    clock.advance(99ms);
+    EXPECT_EQ(b.step(), 100ms);
+    EXPECT_EQ(b.drawn(), start) << "not yet at 99 ms";
+    clock.advance(1ms);
+    EXPECT_EQ(b.step(), 200ms) << "nothing unshown: the next step a deadline on";
+    EXPECT_EQ(b.drawn(), (std::vector<std::string>{"", "working"})) << "shown at 100 ms";
+
+    clock.advance(10ms);
+    cputs(" still");  // at 110: shown at 210, not at 200
+    clock.advance(10ms);
+    cputs(".");
+    clock.advance(80ms);
+    EXPECT_EQ(b.step(), 210ms);
+    clock.advance(10ms);
+    b.step();
+    EXPECT_EQ(b.drawn(), (std::vector<std::string>{"", "working", "working still."}));
+    clock.advance(500ms);
+    b.step();
+    EXPECT_EQ(b.drawn().size(), 3u) << "an unchanged screen is not shown again";
+
+    cputs(" done");  // at 710, then a key asked for at 760, before the deadline
+    clock.advance(50ms);
+    EXPECT_EQ(getch(), 'k');
+    clock.advance(100ms);
+    b.step();
+    clock.advance(100ms);
+    b.step();
+    EXPECT_EQ(b.drawn(),
+              (std::vector<std::string>{"", "working", "working still.", "working still. done"}))
+        << "presented once, by the wait for the key";
+    return 0;
+}
+
+TEST(presenter, AChangeLeftUnshownPastTheDeadlineIsShownAndOneAWaitShowedIsNot) {
+    console::reset_screen();
+    manual_clock clock;
+    row_backend b(clock, false);
+    clock_now = &clock;
+    backend_now = &b;
+    EXPECT_EQ(console::run_live_session(b, busy_program), 0);
+    backend_now = nullptr;
+}
+
+// On the real clock the presenter's thread shows the frames while the program goes on writing
+// whole rows, each with one change: a frame never holds a row half written.
+int rows_program() {
+    row_backend& b = *backend_now;
+    unsigned char row[console::screen_cols * 2];
+    for (int n = 0; b.drawn().size() < 4 && n < 100000000; ++n) {
+        for (int col = 0; col < console::screen_cols; ++col) {
+            row[col * 2] = static_cast<unsigned char>(n % 2 ? 'B' : 'A');
+            row[col * 2 + 1] = 0x07;
+        }
+        puttext(1, 1, console::screen_cols, 1, row);
+    }
+    EXPECT_TRUE(b.wait_for_frames(4));
+    return 0;
+}
+
+TEST(presenter, ItsThreadShowsTheScreenWhileTheProgramWritesAndNeverHalfAChange) {
+    console::reset_screen();
+    row_backend b(console::steady_present_clock(), true);
+    backend_now = &b;
+    EXPECT_EQ(console::run_live_session(b, rows_program), 0);
+    backend_now = nullptr;
+    const std::vector<std::string> frames = b.drawn();
+    ASSERT_GE(frames.size(), 4u);
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_TRUE(frames[i] == std::string(80, 'A') || frames[i] == std::string(80, 'B'))
+            << "frame " << i << ": " << frames[i];
+}
+
+}  // namespace
