@@ -36,8 +36,8 @@ public:
     void wait(int ms) final;
 
     // Stops the presenter, shows the screen as it is now as much as fits and gives the console
-    // back, then writes out what was held of standard error (replay_stderr); what comes after the first call does
-    // nothing. Not to be called on the presenter's thread.
+    // back, then writes out what was held of standard error (replay_stderr); what comes after the
+    // first call does nothing. Not to be called on the presenter's thread.
     void finish();
 
 protected:

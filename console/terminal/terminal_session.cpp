@@ -75,6 +75,7 @@ void set_handler(int sig, void (*handler)(int), int flags) {
 }
 
 void on_ending_signal(int sig) {
+    const int saved_errno = errno;
     if (prepared.active) {
         claim_for_handler();
         prepared.active = false;
@@ -82,6 +83,7 @@ void on_ending_signal(int sig) {
         replay_stderr();
     }
     std::raise(sig);  // the handler was reset, so this ends the program once it returns
+    errno = saved_errno;
 }
 
 void wake_up() {

@@ -7,9 +7,11 @@
 
 #include "device_index/reader/catalogue.h"
 
-// The wrapped function and its wrapper, by the names the linker gives them.
-extern "C" bool __real__Z14catalogue_openP16catalogue_stream(catalogue_stream* fp);
-extern "C" bool __wrap__Z14catalogue_openP16catalogue_stream(catalogue_stream* fp);
+// The wrapped function and its wrapper, under the names the link gives them.
+bool real_catalogue_open(catalogue_stream* fp) __asm__(
+    "__real__Z14catalogue_openP16catalogue_stream");
+bool held_catalogue_open(catalogue_stream* fp) __asm__(
+    "__wrap__Z14catalogue_openP16catalogue_stream");
 
 namespace {
 
@@ -26,9 +28,9 @@ bool held() {
 
 }  // namespace
 
-extern "C" bool __wrap__Z14catalogue_openP16catalogue_stream(catalogue_stream* fp) {
+bool held_catalogue_open(catalogue_stream* fp) {
     const auto until = std::chrono::steady_clock::now() + longest_hold;
     while (held() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return __real__Z14catalogue_openP16catalogue_stream(fp);
+    return real_catalogue_open(fp);
 }

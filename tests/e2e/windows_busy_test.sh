@@ -1,0 +1,56 @@
+#!/bin/sh
+# The Windows program under wine while a query is busy, on the tests' build whose catalogue open
+# is held while DEVICE.DOC.hold stands: the " Searching... " panel shows while the query works,
+# the answer once it is let go, and Ctrl-C during the query ends it as in a wait for a key.
+# Arguments: the program, then the command that runs a Windows program (wine in its prefix).
+E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
+. "$(dirname "$0")/lib.sh"
+program=$1
+shift
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
+searching="╔════════════════════════════════ Searching... ════════════════════════════════╗"
+query_bottom="╚═════════════<F2> to Exit═════════════════════════════════════════════════════╝"
+
+# The first run makes the wine prefix, which takes a while, before any wait below runs.
+"$@" "$program" </dev/null >/dev/null 2>&1 || :
+
+mkdir "$e2e_dir/slow"
+cp "$examples/DEVICE.DOC" "$e2e_dir/slow/DEVICE.DOC"
+E2E_WORKDIR=$e2e_dir/slow
+hold() { : >"$e2e_dir/slow/DEVICE.DOC.hold"; }
+let_go() { rm -f "$e2e_dir/slow/DEVICE.DOC.hold"; }
+
+# As in windows_console_test.sh: keys are typed only once wine's console reads them one by one.
+keyboard_modes() { stty -F "$(e2e_tty)" -a | tr ' ' '\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' '; }
+tty_modes() { stty -F "$(e2e_tty)" -g; }
+
+# held_query: 114 looked up with the catalogue's open held; the panel shows while it works.
+held_query() {
+    hold
+    e2e_start 80 25 "$@" "$program"
+    e2e_wait_for "Device #:"
+    e2e_wait_equal "the console reads the keyboard" "-icanon -echo " keyboard_modes
+    e2e_keys 114
+    e2e_wait_for "Device #: 114"
+    e2e_keys Enter
+    e2e_wait_equal "the Searching panel while the query works" "$searching" e2e_row 12
+    e2e_wait_contains "the query as typed" "║   Device #: 114" e2e_row 10
+}
+
+held_query "$@"
+let_go
+e2e_wait_for " Device Found "
+e2e_wait_equal "name and price" "║   Device:  VGA adapter, 256 KB                               \$189.00         ║" e2e_row 10
+e2e_wait_contains "end-of-query menu" " Next Search Exit ══" e2e_row 24
+e2e_keys E
+e2e_expect "status after Exit" 0 "$(e2e_wait_exit)"
+e2e_wait_equal "terminal modes after the program" "$(cat "$e2e_dir/stty.before")" tty_modes
+
+held_query "$@"
+e2e_keys C-c
+e2e_expect "status after Ctrl-C during the query" 130 "$(e2e_wait_exit)"
+e2e_wait_equal "panel left standing" "$query_bottom" e2e_row 11
+e2e_wait_equal "terminal modes after Ctrl-C" "$(cat "$e2e_dir/stty.before")" tty_modes
+let_go
+
+echo "Windows console program under wine while a query is busy: passed"
