@@ -8,6 +8,29 @@
 
 #include "console/screen.h"
 
+// The sixteen colours by their traditional names. A text colour is any of them, BLINK added for
+// blinking text; a background keeps only the low three bits, so LIGHTGRAY and WHITE as a
+// background both show light grey.
+enum COLORS : int16_t {
+    BLACK = 0,
+    BLUE = 1,
+    GREEN = 2,
+    CYAN = 3,
+    RED = 4,
+    MAGENTA = 5,
+    BROWN = 6,
+    LIGHTGRAY = 7,
+    DARKGRAY = 8,
+    LIGHTBLUE = 9,
+    LIGHTGREEN = 10,
+    LIGHTCYAN = 11,
+    LIGHTRED = 12,
+    LIGHTMAGENTA = 13,
+    YELLOW = 14,
+    WHITE = 15
+};
+inline constexpr int16_t BLINK = 128;
+
 struct text_info {
     unsigned char winleft;
     unsigned char wintop;

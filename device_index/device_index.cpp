@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "STUFF/LIGHTBAR/lightbar.h"
 #include "STUFF/ZEB_GETS/zeb_gets.h"
 #include "STUFF/keycodes.h"
 #include "console/conio.h"
@@ -32,10 +31,10 @@ constexpr int16_t ex_new_query = 3;  // "New Prameter": a new query, no end-of-q
 
 // The cleared screen with the query panel, its prompts and the exit hint, yellow on blue.
 void draw_query_screen() {
-    textcolor(14);
-    textbackground(0);
+    textcolor(YELLOW);
+    textbackground(BLACK);
     clrscr();
-    textbackground(1);
+    textbackground(BLUE);
     query_panel();
     gotoxy(15, 11);
     cprintf("<F2> to Exit");
@@ -51,7 +50,7 @@ bool read_search_text(char* string) {
     gotoxy(28, 10);
     cprintf("Search String:");
     std::memset(string, 0, field_cleared);
-    if (zeb_gets(44, 10, 18, string, 0, 14) == stuff::code_f2) return false;
+    if (zeb_gets(44, 10, 18, string, BLACK, YELLOW) == stuff::code_f2) return false;
     if (string[0] != '\0') {
         upper_cased(string, string_size, string);
         return true;
@@ -66,7 +65,7 @@ bool read_search_text(char* string) {
 // left empty after a number). False on F2.
 bool read_query(char* string, int16_t* device_number) {
     std::memset(string, 0, field_cleared);
-    if (zeb_gets(15, 10, 3, string, 0, 14) == stuff::code_f2) return false;
+    if (zeb_gets(15, 10, 3, string, BLACK, YELLOW) == stuff::code_f2) return false;
     if (string[0] != '\0') {
         *device_number = decimal_value(string);
         std::memset(string, 0, field_cleared);
@@ -88,6 +87,10 @@ int device_index() {
     int16_t device_number = 0;
     char string[string_size] = {};
     char search[200] = {};
+    // The separator pattern that ends a record: set for each query and handed to the lookup and
+    // the search as a parameter, as the query loop has always passed it down, rather than read by
+    // them from record_format. Either ends records at the pattern it is given; the fast
+    // pass-overs leave any other pattern to the plain reading.
     char line[sizeof record_format::separator_pattern] = {};
     catalogue_stream fp;
     do {
@@ -115,8 +118,7 @@ int device_index() {
         }
         catalogue_close(&fp);
         tone();
-        if (ex != ex_new_query && lightbar(1, 24, "Next Search", "Exit", "", "") == choice_exit)
-            ex = ex_leave;
+        if (ex != ex_new_query && end_menu() == choice_exit) ex = ex_leave;
     } while (ex != ex_leave);
     clrscr();
     return 0;

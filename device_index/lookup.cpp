@@ -41,7 +41,6 @@ void show_device(int16_t device_number, const char* name, const char* price) {
 // it offers the device for purchase.
 void show_line(const char* buffer, const char* line, int16_t y) {
     char string[120];
-    std::memset(string, 0, sizeof string - 1);
     const int16_t return_value = static_cast<int16_t>(display_length(buffer));
     bounded_copy(string, sizeof string, buffer, return_value);
     if (is_separator(buffer, line) && !std::strstr(buffer, record_format::purchase_words)) return;
@@ -51,14 +50,14 @@ void show_line(const char* buffer, const char* line, int16_t y) {
 // The first description line whole in cyan on row 13 (a long one wraps on), the next line
 // skipped, then up to ten lines in yellow until the separator.
 void show_description(catalogue_stream* fp, char* buffer, const char* line) {
-    textcolor(3);
-    textbackground(0);
+    textcolor(CYAN);
+    textbackground(BLACK);
     int16_t y = 1;
     const char* ptr = record_line(buffer, line_read_size, fp);
     gotoxy(2, 13);
     glyph_printf(" %s", buffer);
     if (ptr == nullptr || record_line(buffer, line_read_size, fp) == nullptr) return;
-    textcolor(14);
+    textcolor(YELLOW);
     do {
         ++y;
         if (record_line(buffer, line_read_size, fp) == nullptr) return;

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "STUFF/BOXLIB/box.h"
-#include "STUFF/LIGHTBAR/lightbar.h"
 #include "console/conio.h"
 #include "device_index/panels.h"
 #include "device_index/reader/catalogue_skip.h"
@@ -70,28 +68,26 @@ void read_record(catalogue_stream* fp, char* buffer, const char* line, record* r
     }
 }
 
-// 1 when the upper-cased name or a description line contains search, else 0; buffer is the
-// scratch for the upper-cased copies.
-int16_t record_matches(const record& r, const char* search, char* buffer) {
-    int16_t flag = 0;
+// True when the upper-cased name or a description line contains search; buffer is the scratch
+// for the upper-cased copies.
+bool record_matches(const record& r, const char* search, char* buffer) {
     upper_cased(buffer, buffer_size, r.name);
-    if (std::strstr(buffer, search)) flag = 1;
-    for (int16_t x = 0; flag == 0 && x <= r.y; ++x) {
+    if (std::strstr(buffer, search)) return true;
+    for (int16_t x = 0; x <= r.y; ++x) {
         upper_cased(buffer, buffer_size, r.disc[x]);
-        if (std::strstr(buffer, search)) flag = 1;
+        if (std::strstr(buffer, search)) return true;
     }
-    return flag;
+    return false;
 }
 
 // The record in both panels: header, name and price in the query panel in white on blue, the
 // first description line in cyan and the rest in yellow in the untitled result panel.
 void show_match(const record& r) {
     device_panel(r.device, r.name, r.price);
-    textbackground(0);
-    box(1, 0, 14, 1, 1, 12, 80, 24);
-    textcolor(3);
+    untitled_result_panel();
+    textcolor(CYAN);
     description_line(13, r.disc[0]);
-    textcolor(14);
+    textcolor(YELLOW);
     for (int16_t x = 1; x <= r.y; ++x) description_line(static_cast<int16_t>(x + 13), r.disc[x]);
 }
 
@@ -109,10 +105,10 @@ search_end text_search(catalogue_stream* fp, const char* search, const char* lin
             return search_end::end_of_file;
         }
         read_record(fp, buffer, line, &r);
-        if (record_matches(r, search, buffer) == 0) continue;
+        if (!record_matches(r, search, buffer)) continue;
         show_match(r);
         tone();
-        const int16_t choice = lightbar(25, 12, "Continue", "New Prameter", "Exit", "");
+        const int16_t choice = match_menu();
         if (choice != choice_continue && choice != choice_new_query) {
             clrscr();
             return search_end::exit_program;

@@ -10,12 +10,12 @@
 
 namespace {
 
-// The bar in cyan on blue, the selected label in yellow on light grey (a background keeps only
-// the low three bits of its number, so 15 shows light grey).
-constexpr int16_t bar_text = 3;
-constexpr int16_t bar_background = 1;
-constexpr int16_t highlight_text = 14;
-constexpr int16_t highlight_background = 15;
+// The bar in cyan on blue, the selected label in yellow on light grey (WHITE as a background keeps
+// only its low three bits, LIGHTGRAY).
+constexpr int16_t bar_text = CYAN;
+constexpr int16_t bar_background = BLUE;
+constexpr int16_t highlight_text = YELLOW;
+constexpr int16_t highlight_background = WHITE;
 
 constexpr int16_t widest_bar = console::screen_cols;
 // The cells under the bar, two bytes a cell: room for 180, of which the bar saves at most one more

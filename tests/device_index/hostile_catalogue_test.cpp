@@ -41,7 +41,7 @@ struct hostile_catalogue : app_test {
         return text(1, 12, 80).find(title) != std::string::npos;
     }
     // The query is over: the end-of-query menu waits on row 24.
-    static bool at_end_menu() { return text(2, 24, 11) == "Next Search"; }
+    static bool at_end_menu() { return text(1, 24, 80) == end_menu_row; }
 };
 
 // Corners and side edges of both panels: nothing written over a frame.
@@ -127,7 +127,7 @@ TEST_F(hostile_catalogue, NulBytesEndTheTextShownButNotTheRecord) {
     ASSERT_EQ(run("\rneedle\r"), run_out);
     EXPECT_TRUE(titled(" End of file "));
     ASSERT_EQ(run("\rde\r"), run_out);
-    EXPECT_EQ(text(25, 12, 28), " Continue New Prameter Exit ");
+    EXPECT_EQ(text(1, 12, 80), match_menu_row);
     EXPECT_EQ(text(3, 13, 4), "de  ");
 }
 

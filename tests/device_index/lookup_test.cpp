@@ -43,7 +43,7 @@ TEST_F(app_test, TheFoundRecord) {
     EXPECT_EQ(text(1, 15, 80), row_of("║", " ", "║", {{3, "Line two"}}));
     EXPECT_EQ(attrs(1, 14, 80, 2, colours), same('y', 80, 2));
     for (int row = 16; row <= 23; ++row) EXPECT_EQ(text(1, row, 80), empty_row) << row;
-    EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝", {{1, " Next Search Exit "}}));
+    EXPECT_EQ(text(1, 24, 80), end_menu_row);
 }
 
 TEST_F(app_test, LfLinesShowTheSameRecordAsCrlfLines) {
@@ -110,7 +110,7 @@ TEST_F(app_test, TenLinesFollowTheFirst) {
     EXPECT_EQ(text(3, 13, 5), "First");
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(text(1, 13 + i, 80), row_of("║", " ", "║", {{3, fifteen[i - 1]}})) << i;
-    EXPECT_EQ(text(1, 24, 80), row_of("╚", "═", "╝", {{1, " Next Search Exit "}}));
+    EXPECT_EQ(text(1, 24, 80), end_menu_row);
 }
 
 TEST_F(app_test, ASeparatorOfferingTheDeviceIsItsLastLine) {

@@ -58,7 +58,7 @@ TEST_F(app_test, AnEmptySearchStandsAsNone) {
     EXPECT_EQ(attrs(1, 10, 80, 1, colours), same('Y', 80)) << "both fields back in yellow on blue";
     EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
     EXPECT_EQ(backend.events(), tone_events);
-    EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
+    EXPECT_EQ(text(1, 24, 80), end_menu_row);
 }
 
 TEST_F(app_test, AQueryNeitherNumberNorTextIsInvalid) {
@@ -71,7 +71,7 @@ TEST_F(app_test, AQueryNeitherNumberNorTextIsInvalid) {
         EXPECT_EQ(text(15, 10, 30), (number + "   ").substr(0, 3) + std::string(27, ' '))
             << "no search field is asked for";
         EXPECT_EQ(backend.events(), tone_events);
-        EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
+        EXPECT_EQ(text(1, 24, 80), end_menu_row);
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(app_test, TheMatchScreen) {
     EXPECT_EQ(attrs(1, 10, 80, 1, colours),
               same('Y', 4) + same('W', 27) + same('Y', 18) + same('W', 22) + same('Y', 9));
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝"));
-    EXPECT_EQ(text(1, 12, 80), row_of("╔", "═", "╗", {{25, " Continue New Prameter Exit "}}));
+    EXPECT_EQ(text(1, 12, 80), match_menu_row);
     EXPECT_EQ(attrs(24, 12, 30, 1, colours),
               "y" + same('B', 1) + same('H', 8) + same('B', 19) + "y");
     EXPECT_EQ(text(1, 13, 80), row_of("║", " ", "║", {{3, "A three-button mouse."}}));
@@ -71,7 +71,7 @@ TEST_F(app_test, ContinueWalksEveryMatchThenTheEndOfFile) {
     EXPECT_EQ(text(1, 12, 80), result_top(" End of file "));
     EXPECT_EQ(text(1, 9, 80, 2), empty_row + "\n" + empty_row) << "the panel Continue cleared";
     EXPECT_EQ(text(1, 11, 80), row_of("╚", "═", "╝"));
-    EXPECT_EQ(text(1, 24, 18), " Next Search Exit ");
+    EXPECT_EQ(text(1, 24, 80), end_menu_row);
     EXPECT_EQ(backend.events().size(), 3 * tone_events.size());
 }
 

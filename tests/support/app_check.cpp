@@ -43,6 +43,12 @@ std::string result_top(std::string_view title) {
     return row_of("╔", "═", "╗", {{col, title}});
 }
 
+std::string menu_bar(std::span<const char* const> labels) {
+    std::string bar = " ";
+    for (const char* label : labels) bar += std::string(label) + " ";
+    return bar;
+}
+
 std::string same(char key, int width, int height) {
     std::string rows;
     for (int r = 0; r < height; ++r) {

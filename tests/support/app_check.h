@@ -3,10 +3,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "device_index/panels.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/work_dir.h"
 
@@ -54,6 +56,15 @@ std::string query_top();
 std::string result_top(std::string_view title);
 // A row inside a panel's frame with nothing in it.
 inline const std::string empty_row = row_of("║", " ", "║");
+
+// A menu's bar as the light bar draws it: a blank before each label and after the last.
+std::string menu_bar(std::span<const char* const> labels);
+// The two menus of the application, from the labels it draws, and the panel edges they stand on:
+// the end-of-query menu on row 24 from column 1, the match menu on row 12 from column 25.
+inline const std::string end_menu_bar = menu_bar(end_menu_labels);
+inline const std::string match_menu_bar = menu_bar(match_menu_labels);
+inline const std::string end_menu_row = row_of("╚", "═", "╝", {{1, end_menu_bar}});
+inline const std::string match_menu_row = row_of("╔", "═", "╗", {{25, match_menu_bar}});
 // The events the scripted backend records for one tone: 50 Hz for 10 milliseconds.
 inline const std::vector<std::string> tone_events = {"tone 50", "wait 10", "quiet"};
 
