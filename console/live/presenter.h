@@ -15,8 +15,8 @@ namespace console {
 using present_ms = std::chrono::milliseconds;
 
 // How long a change of the screen may stand unshown while the program is busy: the tenth of a
-// second under which a response is taken as immediate, and some fifty times what a query on the
-// sample catalogue takes from its Enter to its answer.
+// second under which a response is commonly taken as immediate, and over a hundred times what a
+// query on the sample catalogue takes from its Enter to its answer (0.6 ms, traced).
 inline constexpr present_ms present_deadline{100};
 
 // The presenter's time, real or a test's own.
