@@ -54,6 +54,9 @@ struct settings {
     // benchmark was started on).
     std::vector<std::string> cores;
     int workers = 0;  // the parallel read's workers (0: one a processor allowed)
+    // The processor sets on which the peers are timed too (empty: every one).
+    std::vector<std::string> peer_cores;
+    bool no_peers = false;  // in the process of one table: its peers left out
     // Builds of the program timed from outside beside the code linked in, NAME=PATH each.
     std::vector<std::pair<std::string, std::string>> programs;
     // Set in the process that measures one table on its own: the catalogue, its title, the state
@@ -690,12 +693,15 @@ void print_table(const settings& s, const std::vector<query>& queries, const sta
         const query_timings& qt = t.queries[q];
         double best_peer = 1e300;
         for (const timings& p : qt.peers) best_peer = std::min(best_peer, p.best());
-        char rg[16] = "-";
-        if (with_ripgrep) std::snprintf(rg, sizeof rg, "%.1f", qt.peers[1].best());
-        std::printf("%-44s %8.1f %6.2fx %6.2fx %6.2fx %8.1f %8s %6.2fx", queries[q].work.c_str(),
+        char grep[16] = "-", rg[16] = "-", to_peer[16] = "-";
+        if (!qt.peers.empty()) {
+            std::snprintf(grep, sizeof grep, "%.1f", qt.peers[0].best());
+            std::snprintf(to_peer, sizeof to_peer, "%.2fx", qt.work.best() / best_peer);
+        }
+        if (qt.peers.size() > 1) std::snprintf(rg, sizeof rg, "%.1f", qt.peers[1].best());
+        std::printf("%-44s %8.1f %6.2fx %6.2fx %6.2fx %8s %8s %7s", queries[q].work.c_str(),
                     qt.work.best(), qt.work.best() / floor.best(), paired_ratio(qt.work, floor),
-                    qt.work.best() / t.parallel.best(), qt.peers[0].best(), rg,
-                    qt.work.best() / best_peer);
+                    qt.work.best() / t.parallel.best(), grep, rg, to_peer);
         for (const timings& p : qt.programs)
             std::printf(" %10.1f %6.2fx", p.best(), p.best() / floor.best());
         std::printf("\n");
@@ -745,7 +751,7 @@ summary_row summarise(const std::vector<query>& queries, const state_timings& t)
         double& ms = lookup ? row.lookup_ms : row.search_ms;
         double& to_peer = lookup ? row.lookup_peer : row.search_peer;
         ms = std::max(ms, qt.work.best());
-        to_peer = std::max(to_peer, qt.work.best() / best_peer);
+        to_peer = qt.peers.empty() ? -1 : std::max(to_peer, qt.work.best() / best_peer);
         for (std::size_t p = 0; p < qt.programs.size(); ++p) {
             double& program_ms = lookup ? row.programs[p].lookup_ms : row.programs[p].search_ms;
             program_ms = std::max(program_ms, qt.programs[p].best());
@@ -783,7 +789,9 @@ void use_cores(const std::string& spec) {
 summary_row measure_table(const settings& s, const std::string& path, const std::string& title,
                           const char* state, const std::string& cores) {
     const bool with_ripgrep = !installed("rg").empty();
-    const std::vector<query> queries = queries_for(path, with_ripgrep);
+    std::vector<query> queries = queries_for(path, with_ripgrep);
+    if (s.no_peers)
+        for (query& q : queries) q.peers.clear();
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const int workers = s.workers > 0 ? s.workers : processors_allowed();
     double load[3] = {};
@@ -851,6 +859,11 @@ summary_row measure_apart(const settings& s, const std::string& path, const std:
                                     std::to_string(s.lanes),
                                     "--row-fd",
                                     std::to_string(row_pipe[1])};
+    const bool with_peers =
+        s.peer_cores.empty() ||
+        std::find(s.peer_cores.begin(), s.peer_cores.end(), cores) != s.peer_cores.end();
+    all.push_back("--no-peers");
+    all.push_back(with_peers ? "0" : "1");
     for (const auto& program : s.programs) {
         all.push_back("--program");
         all.push_back(program.first + "=" + program.second);
@@ -980,14 +993,18 @@ void print_summary(const settings& s, const std::vector<summary_row>& summary, b
     std::printf(
         "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
     for (const summary_row& r : summary) {
-        char peak[24] = "-";
+        char peak[24] = "-", lookup_peer[16] = "-", search_peer[16] = "-";
         if (r.peak_kib >= 0) std::snprintf(peak, sizeof peak, "%+ld", r.peak_kib);
+        if (r.lookup_peer >= 0)
+            std::snprintf(lookup_peer, sizeof lookup_peer, "%.2fx", r.lookup_peer);
+        if (r.search_peer >= 0)
+            std::snprintf(search_peer, sizeof search_peer, "%.2fx", r.search_peer);
         std::printf(
-            "| %s | %.1f | %s | %s | %d | %.1f | %.1f | %.2fx | %.2fx | %.2fx | %.2fx | %.2fx | "
-            "%.2fx | %s |\n",
+            "| %s | %.1f | %s | %s | %d | %.1f | %.1f | %.2fx | %.2fx | %s | %.2fx | %.2fx | %s | "
+            "%s |\n",
             r.shape.c_str(), r.megabytes, r.state, r.cores.c_str(), r.workers, r.floor_ms,
-            r.parallel_ms, r.lookup_ms / r.floor_ms, r.lookup_ms / r.parallel_ms, r.lookup_peer,
-            r.search_ms / r.floor_ms, r.search_ms / r.parallel_ms, r.search_peer, peak);
+            r.parallel_ms, r.lookup_ms / r.floor_ms, r.lookup_ms / r.parallel_ms, lookup_peer,
+            r.search_ms / r.floor_ms, r.search_ms / r.parallel_ms, search_peer, peak);
     }
     if (s.programs.empty()) return;
     std::printf(
@@ -1063,6 +1080,10 @@ settings parse(int argc, char** argv) {
             s.state = std::strtol(value, nullptr, 10) != 0 ? 1 : 0;
         } else if (key == "--row-fd") {
             s.row_fd = static_cast<int>(std::strtol(value, nullptr, 10));
+        } else if (key == "--peer-cores") {
+            for (const std::string& set : core_sets(value)) s.peer_cores.push_back(set);
+        } else if (key == "--no-peers") {
+            s.no_peers = std::strcmp(value, "0") != 0;
         } else if (key == "--workers") {
             s.workers = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (key == "--program") {
