@@ -57,7 +57,6 @@ public:
     // Ends and joins the thread, if there is one, and stops watching the screen. Not to be called
     // on the presenter's thread.
     void stop();
-    bool on_presenter_thread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
     // One step, as the thread takes it: the console's step, with the frame due when a change has
     // stood unshown for the deadline. Returns when the next step is due.
