@@ -10,6 +10,7 @@ fi
 E2E_TERM=${E2E_TERM:-tmux-256color}
 E2E_LANG=${E2E_LANG:-C.UTF-8}
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}  # seconds a wait may take before the test fails
+E2E_INTERVAL=${E2E_INTERVAL:-0.02}  # seconds between two looks of a wait
 e2e_dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 e2e_server="e2e-$$-$(basename "$0" .sh)"
 e2e_log="$e2e_dir/log"
@@ -25,9 +26,10 @@ e2e_reports="$e2e_dir/sanitizer"
 if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$e2e_reports"; fi
 if [ -n "${UBSAN_OPTIONS:-}" ]; then export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$e2e_reports"; fi
 
+# Also the exit of the CI checks that source this file under set -e: nothing in it may fail.
 e2e_cleanup() {
     e2e_status=$?
-    tmux -L "$e2e_server" kill-server 2>/dev/null
+    tmux -L "$e2e_server" kill-server 2>/dev/null || :  # gone already, or never started
     if ls "$e2e_reports".* >/dev/null 2>&1; then
         echo "---- sanitizer reports"
         cat "$e2e_reports".*
@@ -96,9 +98,9 @@ EOF
     e2e_note "started $* at ${e2e_cols}x${e2e_rows}"
 }
 
-# e2e_poll MESSAGE COMMAND...: runs COMMAND every 20 ms until it succeeds. Once E2E_TIMEOUT
-# seconds have passed the test fails with MESSAGE; a check that compares leaves what it wanted and
-# what it saw last in e2e_want and e2e_seen, and both go to the log.
+# e2e_poll MESSAGE COMMAND...: runs COMMAND every E2E_INTERVAL seconds until it succeeds. Once
+# E2E_TIMEOUT seconds have passed the test fails with MESSAGE; a check that compares leaves what it
+# wanted and what it saw last in e2e_want and e2e_seen, and both go to the log.
 e2e_poll() {
     e2e_message=$1
     shift
@@ -114,7 +116,7 @@ e2e_poll() {
             fi
             e2e_fail "$e2e_message"
         fi
-        sleep 0.02
+        sleep "$E2E_INTERVAL"
     done
 }
 
