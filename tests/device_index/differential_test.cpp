@@ -44,11 +44,11 @@ void draw_lookup(const lookup_shown& shown, int number) {
     result_panel(" Device Found ");
     const std::string device = "Device #" + std::to_string(number) + ".";
     device_panel(device.c_str(), shown.name.c_str(), shown.price.c_str());
-    textcolor(3);
-    textbackground(0);
+    textcolor(CYAN);
+    textbackground(BLACK);
     gotoxy(2, 13);
     glyph_printf(" %s", shown.first.c_str());
-    textcolor(14);
+    textcolor(YELLOW);
     for (const auto& line : shown.rows)
         description_line(static_cast<int16_t>(line.row), line.text.c_str());
 }
@@ -57,11 +57,11 @@ void draw_lookup(const lookup_shown& shown, int number) {
 void draw_match(const match_shown& shown) {
     console::reset_screen();
     device_panel(shown.device.c_str(), shown.name.c_str(), shown.price.c_str());
-    textbackground(0);
-    box(1, 0, 14, 1, 1, 12, 80, 24);
-    textcolor(3);
+    textbackground(BLACK);
+    box(1, BLACK, YELLOW, 1, 1, 12, 80, 24);
+    textcolor(CYAN);
     description_line(13, shown.disc[0].c_str());
-    textcolor(14);
+    textcolor(YELLOW);
     for (std::size_t x = 1; x < shown.disc.size(); ++x)
         description_line(static_cast<int16_t>(x + 13), shown.disc[x].c_str());
 }

@@ -15,10 +15,13 @@ struct glyph_text : screen_check::screen_test {};
 
 TEST_F(glyph_text, BellAndBackspaceTakeACellEachAndNeitherSoundsNorMovesBack) {
     gotoxy(5, 3);
-    textattr(0x1E);
+    textattr(screen_check::attribute_of(YELLOW, BLUE));
     EXPECT_EQ(glyph_printf("a\x07%s\x08z", "b\x08"), 6);
     EXPECT_EQ(text(5, 3, 7), "a•b◘◘z ");
-    EXPECT_EQ(screen_check::attrs(5, 3, 7, 1, {{'Y', 0x1E}, {'.', 0x07}}), "YYYYYY.");
+    EXPECT_EQ(screen_check::attrs(5, 3, 7, 1,
+                                  {{'Y', screen_check::attribute_of(YELLOW, BLUE)},
+                                   {'.', screen_check::attribute_of(LIGHTGRAY, BLACK)}}),
+              "YYYYYY.");
     EXPECT_TRUE(backend.events().empty());
     text_info ti;
     gettextinfo(&ti);

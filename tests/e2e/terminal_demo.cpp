@@ -17,7 +17,7 @@ void draw_code_page() {
     for (int row = 0; row < 8; ++row) {
         for (std::size_t i = 0; i < 32; ++i) {
             cells[2 * i] = static_cast<unsigned char>(static_cast<std::size_t>(row) * 32 + i);
-            cells[2 * i + 1] = 0x07;
+            cells[2 * i + 1] = LIGHTGRAY + (BLACK << 4);
         }
         puttext(3, static_cast<int16_t>(13 + row), 34, static_cast<int16_t>(13 + row), cells);
     }
@@ -32,25 +32,25 @@ void draw_colours() {
     }
     for (int16_t c = 0; c < 8; ++c) {
         gotoxy(static_cast<int16_t>(40 + c), 14);
-        textattr(static_cast<int16_t>(c << 4 | 15));
+        textattr(static_cast<int16_t>(c << 4 | WHITE));
         putch('0' + c);
     }
     gotoxy(40, 15);
-    textattr(0x8E);
+    textattr(BLINK + YELLOW);
     cputs("blink");
 }
 
 void show_result(int code, const char* text) {
-    textcolor(14);
-    textbackground(0);
+    textcolor(YELLOW);
+    textbackground(BLACK);
     gotoxy(40, 17);
     cprintf("code %2d text [%-20s]", code, text);
 }
 
 // Shows the code of every key until q: cursor and function keys as 0 and their scan code.
 void show_keys() {
-    textcolor(15);
-    textbackground(0);
+    textcolor(WHITE);
+    textbackground(BLACK);
     gotoxy(40, 19);
     cputs("keys:                                 ");
     for (int n = 0;; ++n) {
@@ -62,20 +62,20 @@ void show_keys() {
 }
 
 int demo() {
-    textcolor(14);
-    textbackground(0);
+    textcolor(YELLOW);
+    textbackground(BLACK);
     clrscr();
-    textbackground(1);
-    boxt(1, 1, 14, 1, 1, 8, 80, 11, " Terminal Demo ");
+    textbackground(BLUE);
+    boxt(1, BLUE, YELLOW, 1, 1, 8, 80, 11, " Terminal Demo ");
     gotoxy(5, 10);
     cputs("Text:");
-    textbackground(0);
-    box(2, 0, 11, 1, 1, 12, 80, 24);
+    textbackground(BLACK);
+    box(2, BLACK, LIGHTCYAN, 1, 1, 12, 80, 24);
     draw_code_page();
     draw_colours();
     char text[21] = "";
     for (;;) {
-        const int code = zeb_gets(15, 10, 20, text, 0, 14);
+        const int code = zeb_gets(15, 10, 20, text, BLACK, YELLOW);
         show_result(code, text);
         if (code == 14) return 0;     // F2
         if (code == 68) return 3;     // F3: a status of its own

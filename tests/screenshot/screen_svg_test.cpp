@@ -131,15 +131,15 @@ TEST_F(screen_svg_test, BlankScreenHasNoGlyphsAndOneBlackBackground) {
 }
 
 TEST_F(screen_svg_test, PanelsAndTitlesShowCellForCell) {
-    textcolor(14);
-    textbackground(0);
+    textcolor(YELLOW);
+    textbackground(BLACK);
     clrscr();
-    textbackground(1);
-    boxt(1, 1, 14, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
-    textbackground(0);
-    boxt(1, 0, 14, 1, 1, 12, 80, 24, " Searching... ");
-    textcolor(15);
-    textbackground(1);
+    textbackground(BLUE);
+    boxt(1, BLUE, YELLOW, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
+    textbackground(BLACK);
+    boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, " Searching... ");
+    textcolor(WHITE);
+    textbackground(BLUE);
     gotoxy(5, 10);
     cputs("Device:  <Laser & \"Co\">");
     const picture p = read_picture(screenshot::render_svg(console::screen(), "panels"));
@@ -155,7 +155,7 @@ TEST_F(screen_svg_test, EveryByteAndEveryAttributeShows) {
     // Row by row: all 256 bytes as glyphs, and all 256 attributes (blink bit and high
     // background bit included) on one glyph.
     for (int b = 0; b < 256; ++b) {
-        textattr(0x07);
+        textattr(screen_check::attribute_of(LIGHTGRAY, BLACK));
         gotoxy(static_cast<int16_t>(b % 80 + 1), static_cast<int16_t>(b / 80 + 1));
         putch(b == 7 || b == 8 || b == 10 || b == 13 ? 'x' : b);
         textattr(static_cast<int16_t>(b));
@@ -173,10 +173,10 @@ TEST_F(screen_svg_test, EveryByteAndEveryAttributeShows) {
 }
 
 TEST_F(screen_svg_test, BlinkIsNotShownAndBackgroundTakesThreeBits) {
-    textattr(0x9E);  // blink, blue background, yellow
+    textattr(screen_check::attribute_of(BLINK + YELLOW, BLUE));
     gotoxy(1, 1);
     cputs("AB");
-    textattr(0xF9);  // blink, background 7 (light grey), light blue
+    textattr(screen_check::attribute_of(BLINK + LIGHTBLUE, LIGHTGRAY));
     cputs("C");
     const picture p = read_picture(screenshot::render_svg(console::screen(), "attrs"));
     EXPECT_EQ(p.cells[0][0].fg, "#FFFF55");

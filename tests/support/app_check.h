@@ -23,12 +23,12 @@ using namespace std::string_literals;
 
 // Attributes as legend keys: Y yellow on blue, W white on blue, y yellow on black, c cyan on
 // black, w white on black, B cyan on blue (menu bar), H yellow on grey (menu highlight).
-inline constexpr unsigned char yellow_on_blue = 0x1E;
-inline constexpr unsigned char white_on_blue = 0x1F;
-inline constexpr unsigned char yellow_on_black = 0x0E;
-inline constexpr unsigned char cyan_on_black = 0x03;
-inline constexpr unsigned char bar = 0x13;
-inline constexpr unsigned char highlight = 0x7E;
+inline constexpr unsigned char yellow_on_blue = screen_check::attribute_of(YELLOW, BLUE);
+inline constexpr unsigned char white_on_blue = screen_check::attribute_of(WHITE, BLUE);
+inline constexpr unsigned char yellow_on_black = screen_check::attribute_of(YELLOW, BLACK);
+inline constexpr unsigned char cyan_on_black = screen_check::attribute_of(CYAN, BLACK);
+inline constexpr unsigned char bar = screen_check::attribute_of(CYAN, BLUE);
+inline constexpr unsigned char highlight = screen_check::attribute_of(YELLOW, LIGHTGRAY);
 inline const screen_check::legend colours = {
     {'Y', yellow_on_blue}, {'W', white_on_blue}, {'y', yellow_on_black},
     {'c', cyan_on_black},  {'B', bar},           {'H', highlight}};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/conio.h"
 #include "console/scripted/scripted_backend.h"
 
 namespace screen_check {
@@ -18,6 +19,12 @@ struct legend_entry {
     unsigned char attr;
 };
 using legend = std::initializer_list<legend_entry>;
+
+// The attribute byte of text colour text (BLINK added for blinking) on background background,
+// which keeps its low three bits as the console's own calls do.
+constexpr unsigned char attribute_of(int text, int background) {
+    return static_cast<unsigned char>((text & 0x8F) | (background & 0x07) << 4);
+}
 
 // The glyphs of the rectangle of width x height cells from (col, row), rows joined by '\n'.
 std::string text(int col, int row, int width, int height = 1);

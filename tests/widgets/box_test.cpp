@@ -11,15 +11,17 @@
 
 namespace {
 
+using screen_check::attribute_of;
 using screen_check::attrs;
 using screen_check::cursor;
 using screen_check::lines;
 using screen_check::paint;
 using screen_check::text;
 
-constexpr unsigned char yellow_on_blue = 0x1E;
-constexpr unsigned char yellow_on_black = 0x0E;
-constexpr unsigned char white_on_red = 0x4F;
+constexpr unsigned char yellow_on_blue = attribute_of(YELLOW, BLUE);
+constexpr unsigned char yellow_on_black = attribute_of(YELLOW, BLACK);
+constexpr unsigned char white_on_red = attribute_of(WHITE, RED);
+constexpr unsigned char grey_on_black = attribute_of(LIGHTGRAY, BLACK);
 
 // n copies of a glyph or text.
 std::string rep(const std::string& s, int n) {
@@ -57,7 +59,7 @@ struct box_test : screen_check::screen_test {
 TEST_F(box_test, QueryPanelOfTheWorkedExample) {
     dotted(7, 12);
     textattr(white_on_red);  // the title shows in the caller's colours, not the frame's
-    boxt(1, 1, 14, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
+    boxt(1, BLUE, YELLOW, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
     EXPECT_EQ(text(1, 7, 80, 6),
               lines({
                   rep(".", 80),
@@ -83,15 +85,15 @@ TEST_F(box_test, QueryPanelOfTheWorkedExample) {
 
 TEST_F(box_test, ResultPanelTitleAndItsWipeByBox) {
     textattr(yellow_on_black);
-    boxt(1, 0, 14, 1, 1, 12, 80, 24, " Searching... ");
+    boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, " Searching... ");
     EXPECT_EQ(text(1, 12, 80), "╔" + rep("═", 32) + " Searching... " + rep("═", 32) + "╗");
     EXPECT_EQ(text(1, 24, 80), "╚" + rep("═", 78) + "╝");
     EXPECT_EQ(attrs(1, 12, 80, 13, {{'f', yellow_on_black}}), block(rep("f", 80), 13));
 
-    paint(30, 18, "description line", 0x07);
+    paint(30, 18, "description line", grey_on_black);
     textattr(white_on_red);
     gotoxy(40, 3);
-    box(1, 0, 14, 1, 1, 12, 80, 24);
+    box(1, BLACK, YELLOW, 1, 1, 12, 80, 24);
     EXPECT_EQ(text(1, 12, 80), "╔" + rep("═", 78) + "╗") << "the title is wiped";
     EXPECT_EQ(text(1, 18, 80), "║" + rep(" ", 78) + "║") << "and the inside blanked";
     EXPECT_EQ(attrs(1, 18, 80, 1, {{'f', yellow_on_black}}), rep("f", 80));
@@ -111,7 +113,7 @@ class box_titles : public box_test, public ::testing::WithParamInterface<title_c
 TEST_P(box_titles, StandCentredAtTheirColumns) {
     const title_case& t = GetParam();
     textattr(yellow_on_black);
-    boxt(1, 0, 14, 1, 1, 12, 80, 24, t.title);
+    boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, t.title);
     const int width = t.last - t.first + 1;
     EXPECT_EQ(text(t.first - 1, 12, width + 2), "═" + std::string(t.title) + "═");
     EXPECT_EQ(cursor(), std::make_pair(t.last + 1, 12));
@@ -126,18 +128,19 @@ INSTANTIATE_TEST_SUITE_P(application_titles, box_titles,
                                            title_case{" Invalid Search Prameters! ", 28, 54}));
 
 TEST_F(box_test, TitleIsPrintedAsTextNotAsAFormat) {
-    boxt(2, 0, 7, 0, 1, 1, 20, 3, "%d%s%%");
+    boxt(2, BLACK, LIGHTGRAY, 0, 1, 1, 20, 3, "%d%s%%");
     EXPECT_EQ(text(1, 1, 20), "┌──────%d%s%%──────┐");
 }
 
 TEST_F(box_test, EmptyTitleWritesNothingAndLeavesTheCursorAtTheCentre) {
-    boxt(1, 0, 14, 1, 1, 12, 80, 24, "");
+    boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, "");
     EXPECT_EQ(text(1, 12, 80), "╔" + rep("═", 78) + "╗");
     EXPECT_EQ(cursor(), std::make_pair(41, 12));
 }
 
 TEST_F(box_test, TitlePastTheRightEdgeWrapsToTheNextRow) {
-    boxt(2, 0, 7, 1, 61, 3, 80, 5, "<-------24 bytes------->");  // centre 71, starts at 59
+    boxt(2, BLACK, LIGHTGRAY, 1, 61, 3, 80, 5,
+         "<-------24 bytes------->");  // centre 71, starts at 59
     EXPECT_EQ(text(57, 3, 24), "  <-------24 bytes------");
     EXPECT_EQ(text(1, 4, 3), "-> ");
     EXPECT_EQ(cursor(), std::make_pair(3, 4));
@@ -146,7 +149,7 @@ TEST_F(box_test, TitlePastTheRightEdgeWrapsToTheNextRow) {
 TEST_F(box_test, TitleStartingLeftOfTheWindowFollowsTheLastCorner) {
     // The start column is off the screen, so the title is written where the bottom-right
     // corner left the cursor.
-    boxt(2, 0, 7, 1, 1, 2, 10, 4, "a title far too long");  // centre 6, start column -4
+    boxt(2, BLACK, LIGHTGRAY, 1, 1, 2, 10, 4, "a title far too long");  // centre 6, start column -4
     EXPECT_EQ(text(1, 2, 10), "┌────────┐");
     EXPECT_EQ(text(1, 4, 31), "└────────┘a title far too long ");
 }
@@ -163,7 +166,7 @@ class box_styles : public box_test, public ::testing::WithParamInterface<style_c
 TEST_P(box_styles, DrawTheirFrameCharactersOverUnclearedCells) {
     const style_case& c = GetParam();
     dotted(2, 7);
-    box(c.style, 1, 14, 0, 3, 3, 7, 6);
+    box(c.style, BLUE, YELLOW, 0, 3, 3, 7, 6);
     EXPECT_EQ(text(3, 3, 5, 4), lines({c.rows[0], c.rows[1], c.rows[2], c.rows[3]}));
     const bool framed = c.style == 1 || c.style == 2;
     EXPECT_EQ(attrs(2, 2, 7, 6, {{'r', white_on_red}, {'f', yellow_on_blue}}),
@@ -182,24 +185,25 @@ INSTANTIATE_TEST_SUITE_P(styles, box_styles,
 TEST_F(box_test, NoFrameStyleStillBlanksAndTitles) {
     dotted(1, 5);
     textattr(white_on_red);
-    boxt(0, 2, 15, 1, 2, 2, 9, 4, "ab");
+    boxt(0, GREEN, WHITE, 1, 2, 2, 9, 4, "ab");
     EXPECT_EQ(text(1, 1, 10, 5), lines({"..........",  //
                                         ".   ab   .",  //
                                         ".        .",  //
                                         ".        .",  //
                                         ".........."}));
-    EXPECT_EQ(attrs(1, 1, 10, 5, {{'r', white_on_red}, {'g', 0x2F}}), lines({"rrrrrrrrrr",  //
-                                                                             "rgggrrgggr",  //
-                                                                             "rggggggggr",  //
-                                                                             "rggggggggr",  //
-                                                                             "rrrrrrrrrr"}));
+    EXPECT_EQ(attrs(1, 1, 10, 5, {{'r', white_on_red}, {'g', attribute_of(WHITE, GREEN)}}),
+              lines({"rrrrrrrrrr",  //
+                     "rgggrrgggr",  //
+                     "rggggggggr",  //
+                     "rggggggggr",  //
+                     "rrrrrrrrrr"}));
 }
 
 TEST_F(box_test, OnlyClearExactlyOneBlanksAndChangesTheWindow) {
     for (const int16_t clear : {0, 2, -1}) {
         dotted(1, 12);
         window(2, 2, 60, 20);
-        box(2, 1, 14, clear, 1, 1, 5, 3);              // window-relative: screen (2, 2) to (6, 4)
+        box(2, BLUE, YELLOW, clear, 1, 1, 5, 3);       // window-relative: screen (2, 2) to (6, 4)
         EXPECT_EQ(text(1, 1, 7, 5), lines({".......",  //
                                            ".┌───┐.",  //
                                            ".│...│.",  //
@@ -218,7 +222,7 @@ TEST_F(box_test, OnlyClearExactlyOneBlanksAndChangesTheWindow) {
 TEST_F(box_test, ClearBlanksTheAbsoluteRectangleAndLeavesTheWholeScreenWindow) {
     dotted(1, 12);
     window(2, 2, 60, 20);
-    box(2, 1, 14, 1, 3, 3, 7, 5);
+    box(2, BLUE, YELLOW, 1, 3, 3, 7, 5);
     EXPECT_EQ(text(2, 2, 7, 5), lines({".......",  //
                                        ".┌───┐.",  //
                                        ".│   │.",  //
@@ -231,13 +235,16 @@ TEST_F(box_test, ClearBlanksTheAbsoluteRectangleAndLeavesTheWholeScreenWindow) {
 }
 
 TEST_F(box_test, FrameColoursKeepNothingOfTheCallersAttribute) {
-    textattr(0xF0);
-    box(1, 15, 0x8E, 1, 1, 1, 3, 3);  // blink yellow; background 15 keeps its low three bits
-    EXPECT_EQ(attrs(1, 1, 4, 3, {{'f', 0xFE}, {'.', 0x07}}), lines({"fff.", "fff.", "fff."}));
-    EXPECT_EQ(info().attribute, 0xF0);
-    box(1, 9, 2, 1, 1, 1, 3, 3);
-    EXPECT_EQ(attrs(1, 1, 3, 1, {{'g', 0x12}}), "ggg");
-    EXPECT_EQ(info().attribute, 0xF0);
+    constexpr unsigned char callers = attribute_of(BLINK + BLACK, LIGHTGRAY);
+    textattr(callers);
+    box(1, WHITE, BLINK + YELLOW, 1, 1, 1, 3, 3);  // a background keeps its low three bits
+    EXPECT_EQ(
+        attrs(1, 1, 4, 3, {{'f', attribute_of(BLINK + YELLOW, LIGHTGRAY)}, {'.', grey_on_black}}),
+        lines({"fff.", "fff.", "fff."}));
+    EXPECT_EQ(info().attribute, callers);
+    box(1, LIGHTBLUE, GREEN, 1, 1, 1, 3, 3);
+    EXPECT_EQ(attrs(1, 1, 3, 1, {{'g', attribute_of(GREEN, BLUE)}}), "ggg");
+    EXPECT_EQ(info().attribute, callers);
 }
 
 struct shape_case {
@@ -252,7 +259,7 @@ class box_shapes : public box_test, public ::testing::WithParamInterface<shape_c
 
 TEST_P(box_shapes, DrawEdgesThenCorners) {
     const shape_case& c = GetParam();
-    box(1, 1, 14, 0, c.x, c.y, c.x2, c.y2);
+    box(1, BLUE, YELLOW, 0, c.x, c.y, c.x2, c.y2);
     EXPECT_EQ(text(1, 1, 5, 4), lines({c.rows[0], c.rows[1], c.rows[2], c.rows[3]})) << c.name;
 }
 
@@ -276,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(box_test, ARefusedWindowBlanksTheWholeCurrentWindowInstead) {
     dotted(1, 25);
     window(5, 5, 20, 10);
-    box(0, 1, 14, 1, 10, 3, 5, 6);  // left right of right: window refused
+    box(0, BLUE, YELLOW, 1, 10, 3, 5, 6);  // left right of right: window refused
     EXPECT_EQ(text(4, 4, 18, 8), lines({
                                      "..................",
                                      ".                .",
@@ -292,7 +299,7 @@ TEST_F(box_test, ARefusedWindowBlanksTheWholeCurrentWindowInstead) {
 
 TEST_F(box_test, APositionOutsideTheWindowWritesWhereTheLastOutputLeftTheCursor) {
     window(1, 1, 10, 5);
-    box(2, 0, 7, 0, 8, 2, 12, 4);                        // columns 11 and 12 lie outside the window
+    box(2, BLACK, LIGHTGRAY, 0, 8, 2, 12, 4);            // columns 11 and 12 lie outside the window
     EXPECT_EQ(text(1, 1, 12, 5), lines({"            ",  //
                                         "       ┌┐─  ",  //
                                         "       ││   ",  //
@@ -301,8 +308,8 @@ TEST_F(box_test, APositionOutsideTheWindowWritesWhereTheLastOutputLeftTheCursor)
 }
 
 TEST_F(box_test, ACornerInTheLastCellScrollsTheScreen) {
-    paint(1, 1, "top row", 0x07);
-    box(2, 0, 7, 0, 75, 22, 80, 25);
+    paint(1, 1, "top row", grey_on_black);
+    box(2, BLACK, LIGHTGRAY, 0, 75, 22, 80, 25);
     EXPECT_EQ(text(75, 20, 6, 6), lines({
                                       "      ",
                                       "┌────┐",

@@ -49,7 +49,7 @@ TEST_F(widgets_on_every_scan_code, TheFieldEditorEndsWithTheTableCode) {
         SCOPED_TRACE("scan code " + std::to_string(scan));
         char string[8] = "ab";
         keys(extended(scan) + "\r");
-        const int16_t code = zeb_gets(5, 5, 3, string, 0, 14);
+        const int16_t code = zeb_gets(5, 5, 3, string, BLACK, YELLOW);
         const int16_t expected = stuff::key_code(scan);
         if (expected >= 0) {
             EXPECT_EQ(code, expected);

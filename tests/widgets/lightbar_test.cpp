@@ -18,23 +18,26 @@ using screen_check::cursor;
 using screen_check::text;
 namespace keys = console::keys;
 
-constexpr unsigned char bar = 0x13;        // cyan on blue
-constexpr unsigned char highlight = 0x7E;  // yellow on light grey
-constexpr unsigned char panel = 0x0E;      // the result panel's yellow on black
+constexpr unsigned char bar = screen_check::attribute_of(CYAN, BLUE);
+constexpr unsigned char highlight = screen_check::attribute_of(YELLOW, LIGHTGRAY);
+constexpr unsigned char panel = screen_check::attribute_of(YELLOW, BLACK);  // the result panel's
+constexpr unsigned char white_on_red = screen_check::attribute_of(WHITE, RED);
+constexpr unsigned char grey_on_black = screen_check::attribute_of(LIGHTGRAY, BLACK);
 
 // Runs of cells in the bar's and in the highlight's colours, for attribute planes.
 std::string b(int n) { return std::string(static_cast<std::size_t>(n), 'b'); }
 std::string H(int n) { return std::string(static_cast<std::size_t>(n), 'H'); }
 
-const screen_check::legend colours{{'b', bar}, {'H', highlight}, {'p', panel}, {'.', 0x07}};
+const screen_check::legend colours{
+    {'b', bar}, {'H', highlight}, {'p', panel}, {'.', grey_on_black}};
 
 struct lightbar_test : screen_check::screen_test {
     // The result panel the application's menus stand on, titled as after a match.
     void SetUp() override {
         screen_test::SetUp();
         textattr(panel);
-        boxt(1, 0, 14, 1, 1, 12, 80, 24, " Device Found ");
-        textattr(0x4F);
+        boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, " Device Found ");
+        textattr(white_on_red);
     }
     static int16_t match_menu() { return lightbar(25, 12, "Continue", "New Prameter", "Exit", ""); }
     static int16_t end_menu() { return lightbar(1, 24, "Next Search", "Exit", "", ""); }
@@ -67,14 +70,14 @@ TEST_F(lightbar_test, EnterReturnsTheSelectionAndPutsTheCellsBack) {
     EXPECT_EQ(match_menu(), 2);
     EXPECT_EQ(text(1, 12, 80, 13), before_text);
     EXPECT_EQ(attrs(1, 12, 80, 13, colours), before_attrs);
-    EXPECT_EQ(attribute(), 0x4F);
+    EXPECT_EQ(attribute(), white_on_red);
     EXPECT_EQ(cursor(), std::make_pair(47, 12)) << "after the label last redrawn";
 
     keys("\r");
     EXPECT_EQ(end_menu(), 1);
     EXPECT_EQ(text(1, 12, 80, 13), before_text);
     EXPECT_EQ(attrs(1, 12, 80, 13, colours), before_attrs);
-    EXPECT_EQ(attribute(), 0x4F);
+    EXPECT_EQ(attribute(), white_on_red);
     EXPECT_EQ(cursor(), std::make_pair(13, 24));
 }
 
@@ -90,7 +93,7 @@ TEST_F(lightbar_test, SavesOneCellMoreThanTheBarCovers) {
     EXPECT_EQ(lightbar(63, 5, "Next Search", "Exit", "", ""), 1);
     EXPECT_EQ(text(63, 5, 18), " Next Search Exit ");
     EXPECT_EQ(attrs(63, 5, 18, 1, colours), b(18));
-    EXPECT_EQ(attribute(), 0x4F);
+    EXPECT_EQ(attribute(), white_on_red);
 }
 
 TEST_F(lightbar_test, AChoiceByLetterIsNotHighlighted) {

@@ -19,8 +19,12 @@ using screen_check::paint;
 using screen_check::text;
 namespace keys = console::keys;
 
-constexpr unsigned char panel = 0x1E;  // the query panel's yellow on blue, the caller's colours
-constexpr unsigned char field = 0x0E;  // the field's yellow on black while it is edited
+// The query panel's yellow on blue, the caller's colours, and the field's yellow on black while it
+// is edited.
+constexpr unsigned char panel = screen_check::attribute_of(YELLOW, BLUE);
+constexpr unsigned char field = screen_check::attribute_of(YELLOW, BLACK);
+constexpr unsigned char white_on_red = screen_check::attribute_of(WHITE, RED);
+constexpr unsigned char grey_on_black = screen_check::attribute_of(LIGHTGRAY, BLACK);
 
 // The device-number field of the query panel: 3 columns from (15, 10).
 constexpr int16_t field_x = 15;
@@ -38,7 +42,7 @@ struct zeb_gets_test : screen_check::screen_test {
     int16_t edit(const char* entry, int16_t lenght, std::string_view script) {
         std::strncpy(string, entry, sizeof string - 1);
         keys(script);
-        return zeb_gets(field_x, field_y, lenght, string, 0, 14);
+        return zeb_gets(field_x, field_y, lenght, string, BLACK, YELLOW);
     }
 };
 
@@ -184,21 +188,25 @@ TEST_F(zeb_gets_test, ReturnsWithTheFieldInTheCallersColours) {
 }
 
 TEST_F(zeb_gets_test, F3RedrawsTheEntryInTheCallersColours) {
-    textattr(0x4F);
+    textattr(white_on_red);
     EXPECT_EQ(edit("ab", 3, "xyz" + f3), 68);
     EXPECT_EQ(text(field_x, field_y, 3), "ab ");
-    EXPECT_EQ(attrs(field_x, field_y, 3, 1, {{'r', 0x4F}}), "rrr");
-    EXPECT_EQ(attribute(), 0x4F);
+    EXPECT_EQ(attrs(field_x, field_y, 3, 1, {{'r', white_on_red}}), "rrr");
+    EXPECT_EQ(attribute(), white_on_red);
     EXPECT_EQ(cursor(), std::make_pair(17, 10));
 }
 
 TEST_F(zeb_gets_test, FieldColoursComeFromItsArguments) {
-    textattr(0xF0);
+    textattr(screen_check::attribute_of(BLINK + BLACK, LIGHTGRAY));
     keys("");
     std::strcpy(string, "hi");
-    EXPECT_THROW(zeb_gets(1, 1, 4, string, 9, 0x8A), console::script_exhausted);
-    EXPECT_EQ(attrs(1, 1, 5, 1, {{'f', 0x9A}, {'.', 0x07}}), "ffff.")
-        << "blink light green on blue; background 9 keeps its low three bits";
+    EXPECT_THROW(zeb_gets(1, 1, 4, string, LIGHTBLUE, BLINK + LIGHTGREEN),
+                 console::script_exhausted);
+    EXPECT_EQ(
+        attrs(1, 1, 5, 1,
+              {{'f', screen_check::attribute_of(BLINK + LIGHTGREEN, BLUE)}, {'.', grey_on_black}}),
+        "ffff.")
+        << "a background keeps its low three bits";
 }
 
 TEST_F(zeb_gets_test, TheFieldIsPlacedInTheCurrentWindow) {
@@ -206,7 +214,7 @@ TEST_F(zeb_gets_test, TheFieldIsPlacedInTheCurrentWindow) {
     window(11, 5, 40, 8);
     keys("ok\r");
     std::strcpy(string, "");
-    EXPECT_EQ(zeb_gets(2, 2, 4, string, 0, 14), 12);
+    EXPECT_EQ(zeb_gets(2, 2, 4, string, BLACK, YELLOW), 12);
     EXPECT_EQ(text(12, 6, 4), "ok  ");
 }
 
@@ -216,10 +224,10 @@ TEST_F(zeb_gets_test, WidthsOutsideOneTo76AreTakenAsTheNearestOfThem) {
     EXPECT_EQ(edit("", -5, "ab\r"), 12);
     EXPECT_STREQ(string, "b");
 
-    paint(1, 20, std::string(80, '.'), 0x07);
+    paint(1, 20, std::string(80, '.'), grey_on_black);
     keys(std::string(77, 'w') + "\r");
     std::strcpy(string, "");
-    EXPECT_EQ(zeb_gets(1, 20, 200, string, 0, 14), 12);
+    EXPECT_EQ(zeb_gets(1, 20, 200, string, BLACK, YELLOW), 12);
     EXPECT_STREQ(string, "w") << "the 77th character found a full 76-column field";
     EXPECT_EQ(text(1, 20, 80), "w" + std::string(75, ' ') + "....");
 }
