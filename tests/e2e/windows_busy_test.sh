@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows program under wine while a query is busy, on the tests' build whose catalogue open
 # is held while DEVICE.DOC.hold stands: the " Searching... " panel shows while the query works,
-# the answer once it is let go, and Ctrl-C during the query ends it as in a wait for a key.
+# the answer once it is let go, and Ctrl-C or the console going away during the query end it as
+# in a wait for a key.
 # Arguments: the program, then the command that runs a Windows program (wine in its prefix).
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
 . "$(dirname "$0")/lib.sh"
@@ -51,6 +52,14 @@ e2e_keys C-c
 e2e_expect "status after Ctrl-C during the query" 130 "$(e2e_wait_exit)"
 e2e_wait_equal "panel left standing" "$query_bottom" e2e_row 11
 e2e_wait_equal "terminal modes after Ctrl-C" "$(cat "$e2e_dir/stty.before")" tty_modes
+let_go
+
+# The console going away during the query, as when its window is closed: the program ends.
+held_query "$@"
+pid=$(e2e_pid)
+e2e_tmux kill-pane -t "$e2e_session"
+e2e_wait_gone "$pid" "console gone during the query"
+e2e_session=""
 let_go
 
 echo "Windows console program under wine while a query is busy: passed"
