@@ -25,6 +25,10 @@ using legend = std::initializer_list<legend_entry>;
 constexpr unsigned char attribute_of(int text, int background) {
     return static_cast<unsigned char>((text & 0x8F) | (background & 0x07) << 4);
 }
+// The console's start-up attribute, and one that no widget or panel uses, for a caller's colours
+// that a call must leave as they were.
+inline constexpr unsigned char grey_on_black = attribute_of(LIGHTGRAY, BLACK);
+inline constexpr unsigned char white_on_red = attribute_of(WHITE, RED);
 
 // The glyphs of the rectangle of width x height cells from (col, row), rows joined by '\n'.
 std::string text(int col, int row, int width, int height = 1);

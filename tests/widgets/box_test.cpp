@@ -14,14 +14,14 @@ namespace {
 using screen_check::attribute_of;
 using screen_check::attrs;
 using screen_check::cursor;
+using screen_check::grey_on_black;
 using screen_check::lines;
 using screen_check::paint;
 using screen_check::text;
+using screen_check::white_on_red;
 
 constexpr unsigned char yellow_on_blue = attribute_of(YELLOW, BLUE);
 constexpr unsigned char yellow_on_black = attribute_of(YELLOW, BLACK);
-constexpr unsigned char white_on_red = attribute_of(WHITE, RED);
-constexpr unsigned char grey_on_black = attribute_of(LIGHTGRAY, BLACK);
 
 // n copies of a glyph or text.
 std::string rep(const std::string& s, int n) {

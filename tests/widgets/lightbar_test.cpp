@@ -13,16 +13,17 @@
 namespace {
 
 using screen_check::attribute;
+using screen_check::attribute_of;
 using screen_check::attrs;
 using screen_check::cursor;
+using screen_check::grey_on_black;
 using screen_check::text;
+using screen_check::white_on_red;
 namespace keys = console::keys;
 
-constexpr unsigned char bar = screen_check::attribute_of(CYAN, BLUE);
-constexpr unsigned char highlight = screen_check::attribute_of(YELLOW, LIGHTGRAY);
-constexpr unsigned char panel = screen_check::attribute_of(YELLOW, BLACK);  // the result panel's
-constexpr unsigned char white_on_red = screen_check::attribute_of(WHITE, RED);
-constexpr unsigned char grey_on_black = screen_check::attribute_of(LIGHTGRAY, BLACK);
+constexpr unsigned char bar = attribute_of(CYAN, BLUE);
+constexpr unsigned char highlight = attribute_of(YELLOW, LIGHTGRAY);
+constexpr unsigned char panel = attribute_of(YELLOW, BLACK);  // the result panel's
 
 // Runs of cells in the bar's and in the highlight's colours, for attribute planes.
 std::string b(int n) { return std::string(static_cast<std::size_t>(n), 'b'); }

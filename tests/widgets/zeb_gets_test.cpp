@@ -13,18 +13,19 @@
 namespace {
 
 using screen_check::attribute;
+using screen_check::attribute_of;
 using screen_check::attrs;
 using screen_check::cursor;
+using screen_check::grey_on_black;
 using screen_check::paint;
 using screen_check::text;
+using screen_check::white_on_red;
 namespace keys = console::keys;
 
 // The query panel's yellow on blue, the caller's colours, and the field's yellow on black while it
 // is edited.
-constexpr unsigned char panel = screen_check::attribute_of(YELLOW, BLUE);
-constexpr unsigned char field = screen_check::attribute_of(YELLOW, BLACK);
-constexpr unsigned char white_on_red = screen_check::attribute_of(WHITE, RED);
-constexpr unsigned char grey_on_black = screen_check::attribute_of(LIGHTGRAY, BLACK);
+constexpr unsigned char panel = attribute_of(YELLOW, BLUE);
+constexpr unsigned char field = attribute_of(YELLOW, BLACK);
 
 // The device-number field of the query panel: 3 columns from (15, 10).
 constexpr int16_t field_x = 15;
@@ -197,14 +198,13 @@ TEST_F(zeb_gets_test, F3RedrawsTheEntryInTheCallersColours) {
 }
 
 TEST_F(zeb_gets_test, FieldColoursComeFromItsArguments) {
-    textattr(screen_check::attribute_of(BLINK + BLACK, LIGHTGRAY));
+    textattr(attribute_of(BLINK + BLACK, LIGHTGRAY));
     keys("");
     std::strcpy(string, "hi");
     EXPECT_THROW(zeb_gets(1, 1, 4, string, LIGHTBLUE, BLINK + LIGHTGREEN),
                  console::script_exhausted);
     EXPECT_EQ(
-        attrs(1, 1, 5, 1,
-              {{'f', screen_check::attribute_of(BLINK + LIGHTGREEN, BLUE)}, {'.', grey_on_black}}),
+        attrs(1, 1, 5, 1, {{'f', attribute_of(BLINK + LIGHTGREEN, BLUE)}, {'.', grey_on_black}}),
         "ffff.")
         << "a background keeps its low three bits";
 }
