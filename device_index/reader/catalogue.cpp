@@ -15,12 +15,27 @@ namespace {
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 
+// The tests' bad sector: reads of bytes from here on fail (-1: none).
+std::int64_t reads_fail_from = -1;
+
+// The bytes of a read of size at offset that come before the tests' bad sector, or -1 when the
+// read starts at it or after it.
+std::ptrdiff_t before_bad_sector(std::size_t size, std::int64_t offset) {
+    if (reads_fail_from < 0 || offset + static_cast<std::int64_t>(size) <= reads_fail_from)
+        return static_cast<std::ptrdiff_t>(size);
+    return offset < reads_fail_from ? static_cast<std::ptrdiff_t>(reads_fail_from - offset) : -1;
+}
+
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
-    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, catalogue_stream::block_size);
+    const std::ptrdiff_t room = before_bad_sector(catalogue_stream::block_size, fp->next_offset);
+    if (room < 0) return false;
+    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, static_cast<std::size_t>(room));
     if (got <= 0) return false;
     fp->pos = 0;
     fp->end = static_cast<std::size_t>(got);
+    fp->block_offset = fp->next_offset;
+    fp->next_offset += got;
     ++fp->blocks_read;
     return true;
 }
@@ -54,6 +69,8 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
     fp->fd = fd;
     fp->drained = fd < 0;
     fp->pos = fp->end = 0;
+    fp->seekable = false;
+    fp->block_offset = fp->next_offset = 0;
 }
 
 bool catalogue_open_path(catalogue_stream* fp, const char* path) {
@@ -61,6 +78,7 @@ bool catalogue_open_path(catalogue_stream* fp, const char* path) {
     const int fd = sys::open_regular_file(path);
     if (fd < 0) return false;
     catalogue_attach(fp, fd);
+    fp->seekable = true;
     return true;
 }
 
@@ -106,6 +124,7 @@ void catalogue_close(catalogue_stream* fp) {
     if (fp->fd >= 0) sys::close_file(fp->fd);
     fp->fd = -1;
     fp->drained = true;
+    fp->seekable = false;
     fp->pos = fp->end = 0;
 }
 
@@ -120,3 +139,31 @@ bool catalogue_pass_to(catalogue_stream* fp, const char* to) {
     fp->pos = static_cast<std::size_t>(to - fp->block);
     return true;
 }
+
+std::int64_t catalogue_position(const catalogue_stream* fp) {
+    if (!fp->seekable || fp->drained) return -1;
+    return fp->block_offset + static_cast<std::int64_t>(fp->pos);
+}
+
+bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset) {
+    const std::int64_t at = catalogue_position(fp);
+    if (at < 0 || offset < at) return false;
+    if (offset < fp->block_offset + static_cast<std::int64_t>(fp->end)) {
+        fp->pos = static_cast<std::size_t>(offset - fp->block_offset);
+        if (!sys::seek_file(fp->fd, fp->next_offset)) fp->drained = true;
+        return true;
+    }
+    fp->pos = fp->end = 0;
+    fp->block_offset = fp->next_offset = offset;
+    if (!sys::seek_file(fp->fd, offset)) fp->drained = true;
+    return true;
+}
+
+std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
+                                 std::int64_t offset) {
+    const std::ptrdiff_t room = before_bad_sector(size, offset);
+    if (room < 0) return -1;
+    return sys::read_file_at(fp->fd, buffer, static_cast<std::size_t>(room), offset);
+}
+
+void catalogue_fail_reads_from(std::int64_t offset) { reads_fail_from = offset; }

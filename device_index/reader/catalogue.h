@@ -17,6 +17,11 @@ struct catalogue_stream {
     std::size_t pos = 0;  // next unread byte of block
     std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
     std::size_t blocks_read = 0;  // counted over the stream's life, so each block has its number
+    // Where the block and the next read stand in the file, for a regular file opened by path
+    // (seekable): the pass-over on several cores reads ahead at offsets and moves the stream.
+    bool seekable = false;
+    std::int64_t block_offset = 0;
+    std::int64_t next_offset = 0;
     // The block starts on a cache line (the kernel's copy into one that does not took a tenth
     // longer); it is placed so at run time, as not every platform aligns a local beyond 16 bytes.
     char storage[block_size + 63];
@@ -66,6 +71,26 @@ catalogue_unread catalogue_peek(const catalogue_stream* fp);
 // Passes over the unread text up to `to`, which must lie in it, after where fp stands, just
 // after a line feed. Returns true when fp moved; any other point is refused and fp stays.
 bool catalogue_pass_to(catalogue_stream* fp, const char* to);
+
+// The file offset of the next unread byte, or -1 when the stream is not a regular file opened by
+// path or has nothing more to read from its file.
+std::int64_t catalogue_position(const catalogue_stream* fp);
+
+// Moves the stream to offset, the start of a line at or after catalogue_position (a pass-over's
+// end found by reads at offsets): the next read gives the file's text from there. Within the
+// block it passes over the text; beyond it, the block is dropped and the file read from offset.
+// The descriptor's position is set for the next read either way (positioned reads may have
+// moved it). False, fp unmoved, when the offset lies before the position.
+bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset);
+
+// Reads up to size bytes of fp's file at offset into buffer (a worker's block; the stream is not
+// touched, so workers may call it at once): the count, 0 at the end, -1 on an error.
+std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
+                                 std::int64_t offset);
+
+// For the tests, never the program: reads of bytes at or after offset fail from then on, in
+// order and at offsets alike, as a bad sector's would (-1: none).
+void catalogue_fail_reads_from(std::int64_t offset);
 
 // Closes the stream; closing a closed stream does nothing.
 void catalogue_close(catalogue_stream* fp);

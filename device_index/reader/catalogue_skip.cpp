@@ -15,6 +15,7 @@
 
 #include "device_index/reader/byte_scan.h"
 #include "device_index/reader/lines.h"
+#include "device_index/reader/parallel_pass.h"
 #include "device_index/reader/record_format.h"
 #include "device_index/reader/system.h"
 
@@ -142,6 +143,35 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
            value != number;
 }
 
+// The first place in [from, to) (from a line start) where the lookup's pass-over stops: a mark
+// that may stand in a header of number as the reading reads it, or a stop; nullptr when there is
+// none. ahead holds the places gathered from from on, and gathers more as they are needed.
+const char* first_header_stop(const char* from, const char* to, int16_t number,
+                              header_places* ahead) {
+    for (;;) {
+        for (; ahead->next < ahead->count; ++ahead->next) {
+            const char* place = ahead->places[ahead->next];
+            if (place < from) continue;  // in a line the reading has taken
+            if (std::memcmp(place, header_mark, header_mark_length) != 0) continue;
+            if (is_no_header_of(from, place, to, number)) continue;
+            return place;
+        }
+        if (ahead->stop != nullptr) return ahead->stop;
+        if (ahead->looked_to >= to) return nullptr;
+        ahead->count = text_places(&ahead->looked_to, to, header_mark, header_mark_length,
+                                   ahead->places, &ahead->stop);
+        ahead->next = 0;
+    }
+}
+
+// The lookup's first stop in the whole lines [from, to), as the start of its line.
+const char* header_stop(const char* from, const char* to, const void* query) {
+    header_places ahead;
+    ahead.looked_to = from;
+    const char* stop = first_header_stop(from, to, *static_cast<const int16_t*>(query), &ahead);
+    return stop != nullptr ? line_start(from, stop) : nullptr;
+}
+
 // The pieces the search's reads make of the line [start, lf], whose only carriage return, if any,
 // stands just before lf and is not read.
 std::ptrdiff_t pieces_of(const char* start, const char* lf) {
@@ -152,8 +182,10 @@ std::ptrdiff_t pieces_of(const char* start, const char* lf) {
 // The separator pattern at mark in the line [start, lf] ends a record or stands between records
 // as the search reads it: the line holds no header mark and no zero byte (the separator test
 // stops at one), the pattern lies within one of its pieces, and that piece follows at least
-// record_format::fixed_lines pieces without the mark, or all of them back to from.
-bool ends_a_record(const char* from, const char* start, const char* mark, const char* lf) {
+// record_format::fixed_lines pieces without the mark, or all of them back to from when from is
+// between records (from_between).
+bool ends_a_record(const char* from, const char* start, const char* mark, const char* lf,
+                   bool from_between) {
     if (holds_header(start, lf)) return false;
     if (std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr) return false;
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
@@ -166,31 +198,44 @@ bool ends_a_record(const char* from, const char* start, const char* mark, const 
         before_it += pieces_of(before, start - 1);
         start = before;
     }
-    return true;
+    return from_between || before_it >= record_format::fixed_lines;
 }
 
-// Just after the last separator line in [from, limit) that surely ends a record, or from.
+// Just after the last separator line in [from, limit) that surely ends a record, or nullptr.
 // limit is the start of a line, so every separator before it lies in a line ended by a line feed.
-const char* between_records(const char* from, const char* limit) {
+const char* record_end_before(const char* from, const char* limit, bool from_between) {
     const char* end = limit;
     while (const char* mark = separator_find_last(from, end)) {
         const char* start = line_start(from, mark);
         const void* lf = std::memchr(mark, '\n', static_cast<std::size_t>(limit - mark));
-        if (lf != nullptr && ends_a_record(from, start, mark, static_cast<const char*>(lf)))
+        if (lf != nullptr &&
+            ends_a_record(from, start, mark, static_cast<const char*>(lf), from_between))
             return static_cast<const char*>(lf) + 1;
         end = start;
     }
-    return from;
+    return nullptr;
 }
 
-// One try of the search's pass-over; true when fp moved.
+// The search's first stop in the whole lines [from, to): the line of a possible hit or of a stop.
+const char* search_stop(const char* from, const char* to, const void* query) {
+    const auto* search = static_cast<const char*>(query);
+    const char* hit = text_or_stop_find(from, to, search, std::strlen(search), true);
+    return hit != nullptr ? line_start(from, hit) : nullptr;
+}
+
+// One try of the search's pass-over; true when fp moved. The rest of a large file is passed over
+// on several cores when the block holds no possible hit.
 bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     const std::size_t length = std::strlen(search);
     if (length == 0) return false;
+    const pass_query query{search_stop, record_end_before, search};
+    if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) return parallel_pass(fp, query);
     const catalogue_unread unread = catalogue_peek(fp);
     const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
+    if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query);
     const char* limit = line_start(unread.from, hit != nullptr ? hit : unread.to);
-    return catalogue_pass_to(fp, between_records(unread.from, limit));
+    const char* end = record_end_before(unread.from, limit, true);
+    return end != nullptr && catalogue_pass_to(fp, end);
 }
 
 }  // namespace
@@ -200,6 +245,11 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_pla
     // Inside a line only its start could be looked at again: looking after every piece of a long
     // line would cost the rest of the block each time, for nothing.
     if (!unread.at_line_start) return;
+    const pass_query query{header_stop, nullptr, &device_number};
+    if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) {
+        parallel_pass(fp, query);
+        return;
+    }
     // One scan across the block gathers the places the mark may stand; each is then looked at
     // where it stands, and the first that is not a plain header of another number (or the first
     // stop) ends the pass-over at the start of its line. What was gathered in another block, or
@@ -212,22 +262,10 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_pla
         ahead->stop = nullptr;
         ahead->block = unread.block;
     }
-    for (;;) {
-        for (; ahead->next < ahead->count; ++ahead->next) {
-            const char* place = ahead->places[ahead->next];
-            if (place < unread.from) continue;  // in a line the reading has taken
-            if (std::memcmp(place, header_mark, header_mark_length) != 0) continue;
-            if (is_no_header_of(unread.from, place, unread.to, device_number)) continue;
-            catalogue_pass_to(fp, line_start(unread.from, place));
-            return;
-        }
-        if (ahead->stop != nullptr || ahead->looked_to >= unread.to) break;
-        ahead->count = text_places(&ahead->looked_to, unread.to, header_mark, header_mark_length,
-                                   ahead->places, &ahead->stop);
-        ahead->next = 0;
-    }
-    catalogue_pass_to(fp,
-                      line_start(unread.from, ahead->stop != nullptr ? ahead->stop : unread.to));
+    const char* stop = first_header_stop(unread.from, unread.to, device_number, ahead);
+    catalogue_pass_to(fp, line_start(unread.from, stop != nullptr ? stop : unread.to));
+    // No stop in the block: the rest of a large file is passed over on several cores.
+    if (stop == nullptr && parallel_pass_pays(fp)) parallel_pass(fp, query);
 }
 
 void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,

@@ -1,9 +1,11 @@
 // What the application needs from the system, in one place with a file for each kind of system
 // (system_linux.cpp, system_windows.cpp; the build picks one): the catalogue file's open, block
-// reads and close, the look for its name in another case, and a byte search from the end.
+// reads (in order and at an offset) and close, the look for its name in another case, a byte
+// search from the end, and the processors the program may run on.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace sys {
 
@@ -12,6 +14,14 @@ namespace sys {
 int open_regular_file(const char* path);
 // Reads up to size bytes, again after an interruption; the count, 0 at the end, -1 on an error.
 std::ptrdiff_t read_file(int fd, char* buffer, std::size_t size);
+// Reads up to size bytes at offset without moving the descriptor's position where the system
+// allows (Windows moves it: whoever reads in order after positioned reads sets it again);
+// the count, 0 at the end, -1 on an error.
+std::ptrdiff_t read_file_at(int fd, char* buffer, std::size_t size, std::int64_t offset);
+// Sets the position of the next read; false on an error.
+bool seek_file(int fd, std::int64_t offset);
+// The size of a regular file, or -1 for any other kind of descriptor or on an error.
+std::int64_t regular_file_size(int fd);
 void close_file(int fd);
 // Whether the current directory has an entry of that name, of any kind, a dangling link too.
 bool entry_exists(const char* name);
@@ -21,5 +31,8 @@ bool entry_exists(const char* name);
 bool find_in_any_case(const char* name, char* found);
 // The last byte c among the n bytes at s, or nullptr.
 const void* find_last_byte(const void* s, int c, std::size_t n);
+// The processors the program may run on at once: those of its affinity, fewer where a CPU
+// quota holds it to fewer; at least 1.
+unsigned usable_processors();
 
 }  // namespace sys

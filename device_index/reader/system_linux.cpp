@@ -1,10 +1,13 @@
 // The application's system calls on Linux.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "device_index/reader/system.h"
@@ -18,6 +21,51 @@ bool same_in_any_case(const char* a, const char* b) {
     for (; *a && upper_ascii(*a) == upper_ascii(*b); ++a, ++b) {
     }
     return *a == '\0' && *b == '\0';
+}
+
+// The text of a small file (at most size - 1 bytes) into buffer, zero-terminated; false when it
+// cannot be read.
+bool read_small_file(const char* path, char* buffer, std::size_t size) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::size_t got = 0;
+    for (ssize_t n; got + 1 < size && (n = ::read(fd, buffer + got, size - 1 - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    ::close(fd);
+    buffer[got] = '\0';
+    return got > 0;
+}
+
+// The processors a cgroup v2 CPU quota allows the process ("QUOTA PERIOD" in cpu.max of its
+// group or of a group above it, rounded up), or 0 where none is set.
+unsigned quota_processors() {
+    char groups[4096];
+    if (!read_small_file("/proc/self/cgroup", groups, sizeof groups)) return 0;
+    const char* line = std::strstr(groups, "0::/");
+    if (line != nullptr && line != groups && line[-1] != '\n') line = nullptr;
+    if (line == nullptr) return 0;
+    char path[4096 + 32] = "/sys/fs/cgroup";
+    std::size_t length = std::strlen(path);
+    for (const char* c = line + 3; *c != '\0' && *c != '\n' && length + 1 < 4096; ++c)
+        path[length++] = *c;
+    path[length] = '\0';
+    unsigned least = 0;
+    for (;;) {
+        char limit[128];
+        std::snprintf(path + length, sizeof path - length, "/cpu.max");
+        long long quota = 0, period = 0;
+        if (read_small_file(path, limit, sizeof limit) &&
+            std::sscanf(limit, "%lld %lld", &quota, &period) == 2 && quota > 0 && period > 0) {
+            const auto allowed = static_cast<unsigned>((quota + period - 1) / period);
+            if (least == 0 || allowed < least) least = allowed;
+        }
+        path[length] = '\0';
+        char* slash = std::strrchr(path, '/');
+        if (slash == nullptr || length <= std::strlen("/sys/fs/cgroup")) break;
+        length = static_cast<std::size_t>(slash - path);
+        path[length] = '\0';
+    }
+    return least;
 }
 
 }  // namespace
@@ -40,6 +88,23 @@ std::ptrdiff_t read_file(int fd, char* buffer, std::size_t size) {
         const ssize_t got = ::read(fd, buffer, size);
         if (got >= 0 || errno != EINTR) return got;
     }
+}
+
+std::ptrdiff_t read_file_at(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool seek_file(int fd, std::int64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+std::int64_t regular_file_size(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 void close_file(int fd) { ::close(fd); }
@@ -73,5 +138,15 @@ bool find_in_any_case(const char* name, char* found) {
 }
 
 const void* find_last_byte(const void* s, int c, std::size_t n) { return ::memrchr(s, c, n); }
+
+unsigned usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int count = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    if (count < 1) count = 1;
+    const unsigned quota = quota_processors();
+    const auto allowed = static_cast<unsigned>(count);
+    return quota != 0 && quota < allowed ? quota : allowed;
+}
 
 }  // namespace sys

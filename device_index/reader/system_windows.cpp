@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "device_index/reader/system.h"
 
@@ -31,6 +32,26 @@ std::ptrdiff_t read_file(int fd, char* buffer, std::size_t size) {
     }
 }
 
+std::ptrdiff_t read_file_at(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    const DWORD most = size < 0x40000000 ? static_cast<DWORD>(size) : 0x40000000;
+    DWORD got = 0;
+    if (ReadFile(handle, buffer, most, &got, &at)) return static_cast<std::ptrdiff_t>(got);
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+bool seek_file(int fd, std::int64_t offset) { return ::_lseeki64(fd, offset, SEEK_SET) == offset; }
+
+std::int64_t regular_file_size(int fd) {
+    struct _stat64 st;
+    if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
 void close_file(int fd) { ::_close(fd); }
 
 bool entry_exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
@@ -45,5 +66,9 @@ const void* find_last_byte(const void* s, int c, std::size_t n) {
         if (*--p == byte) return p;
     return nullptr;
 }
+
+// Positioned reads through one handle are taken one at a time by Windows (a handle opened for
+// reads in order), so the pass-over keeps to the one core there.
+unsigned usable_processors() { return 1; }
 
 }  // namespace sys

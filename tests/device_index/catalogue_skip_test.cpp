@@ -3,6 +3,7 @@
 #include "device_index/reader/catalogue_skip.h"
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "device_index/reader/byte_scan.h"
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/record_format.h"
+#include "tests/device_index/stream_source.h"
 #include "tests/support/catalogue_damage.h"
 #include "tests/support/reference_catalogue.h"
 #include "tests/support/work_dir.h"
@@ -19,36 +21,24 @@
 
 namespace {
 
-using reference_catalogue::line_source;
-
-// The real stream, passing over text at the two places the readers allow when skipping is on.
-class stream_source final : public line_source {
-public:
-    stream_source(const char* path, bool skipping) : skipping_(skipping) {
-        EXPECT_TRUE(catalogue_open_path(&fp_, path));
-    }
-    bool gets(char* buffer, int n) override { return catalogue_gets(buffer, n, &fp_) != nullptr; }
-    void before_header_scan(int device_number) override {
-        if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number), &ahead_);
-    }
-    // A fresh back-off each time: the pass-over is tried before every record, at every place
-    // the search could try it.
-    void between_records(const char* search) override {
-        skip_backoff fresh;
-        if (skipping_)
-            skip_unmatched_records(&fp_, search, record_format::separator_pattern, &fresh);
-    }
-
-private:
-    catalogue_stream fp_;
-    header_places ahead_;
-    bool skipping_;
-};
-
 std::string shown(const std::vector<reference_catalogue::match_shown>& matches) {
     std::string out;
     for (const auto& m : matches) out += m.device + " | " + m.name + "\n";
     return out;
+}
+
+// The segment size of the pass-over on several cores for a seed's catalogue: from a few dozen
+// bytes (every line across some edge) to some thousands, so that each kind of line stands across
+// a segment's edge at every place in it somewhere.
+std::size_t segment_for(std::uint64_t seed) { return 23 + seed * 131 % 6000; }
+
+// The readings compared with the plain one: the stream without skipping, skipping on one core,
+// and skipping on several cores in small segments (for every third query, by turns, as each
+// starts its workers at every pass-over).
+enum class reading { stream, one_core, several_cores };
+constexpr reading readings[] = {reading::stream, reading::one_core, reading::several_cores};
+const char* name_of(reading r) {
+    return r == reading::stream ? "no skipping" : r == reading::one_core ? "one core" : "several";
 }
 
 TEST(catalogue_skip, FindsWhatThePlainReadingFinds) {
@@ -56,21 +46,33 @@ TEST(catalogue_skip, FindsWhatThePlainReadingFinds) {
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
         dir.write("DEVICE.DOC", c.bytes);
+        std::size_t query = seed;
+        const auto taken = [&query](reading r) {
+            return r != reading::several_cores || query % 3 == 0;
+        };
         for (const int number : c.numbers) {
             const auto expected = reference_catalogue::lookup(c.bytes, number);
-            for (const bool skipping : {false, true}) {
-                stream_source in("DEVICE.DOC", skipping);
+            ++query;
+            for (const reading r : readings) {
+                if (!taken(r)) continue;
+                std::optional<several_cores> forced;
+                if (r == reading::several_cores) forced.emplace(segment_for(seed));
+                stream_source in("DEVICE.DOC", r != reading::stream);
                 EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
-                    << "seed " << seed << " number " << number << " skipping " << skipping;
+                    << "seed " << seed << " number " << number << ", " << name_of(r);
             }
         }
         for (const std::string& text : c.searches) {
             const auto expected = reference_catalogue::search(c.bytes, text);
-            for (const bool skipping : {false, true}) {
-                stream_source in("DEVICE.DOC", skipping);
+            ++query;
+            for (const reading r : readings) {
+                if (!taken(r)) continue;
+                std::optional<several_cores> forced;
+                if (r == reading::several_cores) forced.emplace(segment_for(seed));
+                stream_source in("DEVICE.DOC", r != reading::stream);
                 const auto got = reference_catalogue::search(in, text);
                 EXPECT_EQ(shown(got), shown(expected))
-                    << "seed " << seed << " search " << text << " skipping " << skipping;
+                    << "seed " << seed << " search " << text << ", " << name_of(r);
                 EXPECT_TRUE(got == expected) << "seed " << seed << " search " << text;
             }
         }

@@ -13,6 +13,7 @@
 #include "device_index/device_index.h"
 #include "device_index/glyph_text.h"
 #include "device_index/panels.h"
+#include "tests/device_index/stream_source.h"
 #include "tests/support/catalogue_damage.h"
 #include "tests/support/reference_catalogue.h"
 #include "tests/support/work_dir.h"
@@ -139,6 +140,26 @@ TEST(differential, EveryScreenIsThatOfThePlainReading) {
             check_lookup(c.bytes, number, where + " number " + std::to_string(number));
         for (const std::string& text : c.searches)
             if (typeable(text)) check_search(c.bytes, text, where + " search " + text);
+    }
+}
+
+// The same with the pass-over on several cores at every pass, in segments of a few dozen to some
+// thousands of bytes (one query in three of each catalogue, by turns: each pass-over starts its
+// workers anew).
+TEST(differential, EveryScreenIsThatOfThePlainReadingOnSeveralCores) {
+    work_dir::scoped_dir dir;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
+        dir.write("DEVICE.DOC", c.bytes);
+        const several_cores forced(23 + seed * 131 % 6000);
+        const std::string where = "seed " + std::to_string(seed) + ", several cores";
+        std::size_t query = seed;
+        for (const int number : c.numbers)
+            if (++query % 3 == 0)
+                check_lookup(c.bytes, number, where + " number " + std::to_string(number));
+        for (const std::string& text : c.searches)
+            if (++query % 3 == 0 && typeable(text))
+                check_search(c.bytes, text, where + " search " + text);
     }
 }
 

@@ -1,0 +1,304 @@
+// The pass-over on several cores. The rest of the file, from the stream's position, is cut into
+// segments taken in file order by the calling thread and the workers, one at a time. A segment
+// holds the lines that start in it: its reader finds the first of them (the line feed before or
+// at the segment's start), reads on past the segment's end until its last line ends, and looks
+// at whole lines only, each block starting at a line start (a line cut by the block's end is
+// moved to the block's start and read on). What it reports is where the one-core pass-over would
+// stop in those lines; a line longer than a block, a read error or the file's end inside a line
+// is such a place too, and the reading takes it on there as it would. Once a segment holds a
+// stop, no later segment is taken, and those being read are given up at their next read.
+#include "device_index/reader/parallel_pass.h"
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "device_index/reader/system.h"
+
+namespace {
+
+constexpr std::size_t block_size = catalogue_stream::block_size;
+
+// Below this much file after the position, a worker costs more than it saves: starting and
+// ending one takes some 20 us, the one-core pass-over reads 2 MiB in about 150 us.
+constexpr std::int64_t least_size = std::int64_t{16} << 20;
+// Each worker gets at least this much of the file, and the segments are no smaller than this.
+constexpr std::int64_t least_share = std::int64_t{2} << 20;
+// The calling thread reads the first segment alone, this long, before any worker starts: a stop
+// there costs no thread.
+constexpr std::int64_t first_segment = std::int64_t{1} << 20;
+// The later segments: the rest cut into about eight for each reader, at most this long.
+constexpr std::int64_t most_segment = std::int64_t{16} << 20;
+// What a segment's reader asks for past the segment's end at first, while its last line goes
+// on (twice as much at each read after).
+constexpr std::size_t tail_read = 256;
+
+parallel_pass_test_settings test_settings;
+
+// What the reader of one segment found in the lines that start in it.
+struct segment_look {
+    bool stopped = false;          // a line there stops the pass-over: the one at `stop`
+    std::int64_t stop = 0;         //
+    std::int64_t next = -1;        // the first line start at or after the segment's end, if read
+    std::int64_t record_end = -1;  // the search: the last sure record end before the stop
+};
+
+// The segments and the readers' shared progress.
+struct pass_plan {
+    const catalogue_stream* fp;
+    const pass_query* query;
+    std::int64_t start;              // the pass-over's start: a line start, between records
+    catalogue_unread held;           // the stream's unread text from start, read already
+    std::vector<std::int64_t> ends;  // segment i is [i ? ends[i - 1] : start, ends[i])
+    std::vector<segment_look> looks;
+    std::atomic<std::size_t> next_segment{0};
+    std::atomic<std::size_t> first_stopped{0};  // the lowest segment known to hold a stop
+};
+
+std::int64_t segment_start(const pass_plan& plan, std::size_t i) {
+    return i == 0 ? plan.start : plan.ends[i - 1];
+}
+
+// A reader's block and the text it looks at: the file's bytes from `base`, `length` of them,
+// starting a line (once the segment's first line start is found). The text is in the block, or
+// at first for the first segment where the stream holds it.
+struct reader_block {
+    char* text;
+    const char* view = text;
+    std::int64_t base = 0;
+    std::size_t length = 0;
+};
+
+// Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
+// for a full block, -1 on an error.
+std::ptrdiff_t read_more(const pass_plan& plan, reader_block* b, std::size_t most) {
+    const std::size_t room = block_size - b->length;
+    const std::size_t size = most < room ? most : room;
+    if (size == 0) return 0;
+    return catalogue_read_at(plan.fp, b->text + b->length, size,
+                             b->base + static_cast<std::int64_t>(b->length));
+}
+
+// Fills the block from the segment's first line start: just after the first line feed at or
+// after the byte before the segment. False when no line starts in the segment (its first line
+// feed is at its end or later, or the file ends first).
+bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end, reader_block* b) {
+    b->base = from - 1;
+    b->length = 0;
+    while (b->base < end - 1) {
+        const std::size_t want = static_cast<std::size_t>(end - b->base) + tail_read;
+        const std::ptrdiff_t got = read_more(plan, b, want);
+        if (got <= 0) return false;
+        const auto n = static_cast<std::size_t>(got);
+        const void* lf = std::memchr(b->text, '\n', n);
+        if (lf != nullptr) {
+            const auto after = static_cast<std::size_t>(static_cast<const char*>(lf) - b->text) + 1;
+            if (b->base + static_cast<std::int64_t>(after) >= end) return false;
+            std::memmove(b->text, b->text + after, n - after);
+            b->base += static_cast<std::int64_t>(after);
+            b->length = n - after;
+            return true;
+        }
+        b->base += static_cast<std::int64_t>(n);
+    }
+    return false;
+}
+
+// The start of the last line of [from, to) (to itself when the text ends with a line feed).
+const char* last_line_start(const char* from, const char* to) {
+    const void* lf = sys::find_last_byte(from, '\n', static_cast<std::size_t>(to - from));
+    return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
+}
+
+// Looks through the lines that start in segment i, in the block given.
+segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
+    segment_look look;
+    const std::int64_t from = segment_start(plan, i);
+    const std::int64_t end = plan.ends[i];
+    reader_block b{text};
+    if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
+        b.view = plan.held.from;
+        b.base = from;
+        b.length = static_cast<std::size_t>(plan.held.to - plan.held.from);
+    } else if (!find_first_line(plan, from, end, &b)) {
+        return look;
+    }
+    bool between = from == plan.start;  // the block starts where the records are known to end
+    std::size_t tail = tail_read;
+    for (;;) {
+        const char* start = b.view;
+        const char* to = b.view + b.length;
+        const auto at = [&](const char* c) { return b.base + (c - start); };
+        // The first line start at or after the segment's end, when the block reaches it.
+        const char* next = nullptr;
+        if (end <= b.base) {
+            next = start;
+        } else if (end - b.base <= static_cast<std::int64_t>(b.length)) {
+            const char* last_byte = start + (end - b.base) - 1;
+            const void* lf = std::memchr(last_byte, '\n', static_cast<std::size_t>(to - last_byte));
+            if (lf != nullptr) next = static_cast<const char*>(lf) + 1;
+        }
+        const char* whole = next != nullptr ? next : last_line_start(start, to);
+        const char* stop = plan.query->first_stop(start, whole, plan.query->query);
+        const char* record_to = stop != nullptr ? stop : whole;
+        if (plan.query->record_end != nullptr && record_to > start)
+            if (const char* r = plan.query->record_end(start, record_to, between))
+                look.record_end = at(r);
+        if (stop != nullptr) {
+            look.stopped = true;
+            look.stop = at(stop);
+            return look;
+        }
+        if (next != nullptr) {
+            look.next = at(next);
+            return look;
+        }
+        // The last line goes on: it moves to the block's start and the block is read on.
+        const auto kept = static_cast<std::size_t>(to - whole);
+        std::memmove(b.text, whole, kept);
+        b.view = b.text;
+        b.base = at(whole);
+        b.length = kept;
+        between = false;
+        const bool given_up = plan.first_stopped.load(std::memory_order_relaxed) < i;
+        const bool past_end = b.base + static_cast<std::int64_t>(b.length) >= end;
+        const std::size_t want =
+            past_end ? tail : static_cast<std::size_t>(end - b.base) - b.length + tail_read;
+        if (past_end && tail < block_size) tail *= 2;
+        const std::ptrdiff_t got = given_up ? 0 : read_more(plan, &b, want);
+        if (got <= 0) {  // a line longer than the block, the file's end or a read error
+            look.stopped = true;
+            look.stop = b.base;
+            return look;
+        }
+        b.length += static_cast<std::size_t>(got);
+    }
+}
+
+// Takes segments in order until none is left or one before the next holds a stop.
+void take_segments(pass_plan& plan, char* text) {
+    for (;;) {
+        const std::size_t i = plan.next_segment.fetch_add(1, std::memory_order_relaxed);
+        if (i >= plan.ends.size() || i > plan.first_stopped.load(std::memory_order_relaxed)) return;
+        plan.looks[i] = look_through(plan, i, text);
+        if (!plan.looks[i].stopped) continue;
+        std::size_t known = plan.first_stopped.load(std::memory_order_relaxed);
+        while (i < known && !plan.first_stopped.compare_exchange_weak(known, i)) {
+        }
+    }
+}
+
+// The workers that pay for rest bytes of file: one for each share, at most one per processor
+// besides the calling thread.
+unsigned workers_for(std::int64_t rest) {
+    if (test_settings.workers != 0) return test_settings.workers;
+    static const unsigned processors = sys::usable_processors();
+    const std::int64_t readers = rest / least_share;
+    const std::int64_t most = processors;
+    const std::int64_t workers = (readers < most ? readers : most) - 1;
+    return workers > 0 ? static_cast<unsigned>(workers) : 0;
+}
+
+// The segment ends from start to size: a first one read alone, then about eight for each reader.
+std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, unsigned workers) {
+    std::vector<std::int64_t> ends;
+    std::int64_t length = test_settings.segment != 0
+                              ? static_cast<std::int64_t>(test_settings.segment)
+                              : (size - start) / (8 * (std::int64_t{workers} + 1));
+    if (test_settings.segment == 0) {
+        if (length < least_share) length = least_share;
+        if (length > most_segment) length = most_segment;
+        length = (length + 65535) / 65536 * 65536;
+    }
+    std::int64_t at = start + (test_settings.segment != 0 ? length : first_segment);
+    for (; at < size; at += length) ends.push_back(at);
+    ends.push_back(size);
+    return ends;
+}
+
+// The workers' blocks, aligned on cache lines as the stream's is.
+struct worker_block {
+    std::unique_ptr<char[]> storage;
+    char* text() const {
+        char* s = storage.get();
+        return s + (-reinterpret_cast<std::uintptr_t>(s) & 63);
+    }
+};
+
+worker_block new_block() { return {std::unique_ptr<char[]>(new char[block_size + 63])}; }
+
+// Runs the readers over the plan: the calling thread takes the first segment alone, then the
+// workers join it. Their blocks are freed when it returns, and their threads have ended.
+void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
+    plan.next_segment.store(1, std::memory_order_relaxed);
+    plan.looks[0] = look_through(plan, 0, own_block);
+    if (plan.looks[0].stopped || plan.ends.size() == 1) return;
+    std::vector<worker_block> blocks;
+    std::vector<std::thread> threads;
+    try {
+        blocks.reserve(workers);
+        threads.reserve(workers);
+        for (unsigned w = 0; w < workers; ++w) {
+            blocks.push_back(new_block());
+            threads.emplace_back(take_segments, std::ref(plan), blocks.back().text());
+        }
+    } catch (const std::exception&) {
+        // Fewer workers than asked for (no memory or no thread): the others read the rest.
+    }
+    take_segments(plan, own_block);
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+bool parallel_pass_pays(const catalogue_stream* fp) {
+    const std::int64_t at = catalogue_position(fp);
+    if (at < 0) return false;
+    const std::int64_t size = sys::regular_file_size(fp->fd);
+    if (test_settings.at_every_pass) return size > at;
+    return size - at >= least_size && workers_for(size - at) > 0;
+}
+
+bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
+    const std::int64_t start = catalogue_position(fp);
+    const std::int64_t size = start < 0 ? -1 : sys::regular_file_size(fp->fd);
+    if (size <= start) return false;
+    if (test_settings.during_pass != nullptr) test_settings.during_pass();
+    const unsigned workers = workers_for(size - start);
+    pass_plan plan{fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers),
+                   {}, {},     {}};
+    plan.looks.resize(plan.ends.size());
+    plan.first_stopped.store(plan.ends.size(), std::memory_order_relaxed);
+    worker_block own;
+    try {
+        own = new_block();
+    } catch (const std::bad_alloc&) {
+        return false;  // the one-core reading goes on
+    }
+    run_readers(plan, own.text(), workers);
+    // The first stop in file order, else where the last segment's lines ended; for the search,
+    // the last sure record end before it.
+    std::int64_t to = -1;
+    std::int64_t record_end = -1;
+    for (const segment_look& look : plan.looks) {
+        if (look.record_end >= 0) record_end = look.record_end;
+        if (look.stopped) {
+            to = look.stop;
+            break;
+        }
+        if (look.next > to) to = look.next;
+    }
+    if (query.record_end != nullptr) to = record_end;
+    catalogue_move_to(fp, to > start ? to : start);
+    return to > start;
+}
+
+void parallel_pass_test_set(const parallel_pass_test_settings& settings) {
+    test_settings = settings;
+}
+
+bool parallel_pass_at_every_pass() { return test_settings.at_every_pass; }

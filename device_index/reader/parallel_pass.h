@@ -1,0 +1,46 @@
+// The pass-over on several cores: the rest of a large catalogue file split into segments that
+// workers read at their offsets into blocks of their own, each looking for its first line where
+// the one-core pass-over would stop; the first such line in file order ends the pass-over there,
+// and the reading goes on from it as it would after the one-core pass-over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "device_index/reader/catalogue.h"
+
+// What a pass-over looks for, over whole lines of text [from, to) where from starts a line.
+struct pass_query {
+    // The start of the first line that the pass-over must not pass, or nullptr when there is none.
+    const char* (*first_stop)(const char* from, const char* to, const void* query);
+    // For the search: just after the last line of [from, to) that surely ends a record, or
+    // nullptr; from_between tells that from is between records. nullptr for the lookup.
+    const char* (*record_end)(const char* from, const char* to, bool from_between);
+    const void* query;
+};
+
+// Whether the rest of fp's file is large enough for workers to pay (and fp is a regular file
+// opened by path, with the processors for them).
+bool parallel_pass_pays(const catalogue_stream* fp);
+
+// Passes fp over the rest of its file on several cores, from where it stands (a line start, and
+// for the search a place between records): to the start of the first line the query stops at,
+// or for the search to the last sure record end before it; to where the file ended when the
+// query stops nowhere. A read error, or a file that ended early, is where the pass-over stops:
+// the reading takes it on from the line before and meets it as it would have. Returns true when
+// fp moved. Every worker has ended when it returns.
+bool parallel_pass(catalogue_stream* fp, const pass_query& query);
+
+// For the tests, never the program: the segments, the workers and when the pass-over runs,
+// forced so that every edge of a segment falls somewhere in a small catalogue.
+struct parallel_pass_test_settings {
+    unsigned workers = 0;        // the workers besides the calling thread (0: as measured)
+    std::size_t segment = 0;     // the bytes of each segment (0: as measured)
+    bool at_every_pass = false;  // used at every pass-over, for a file of any size
+    // Called once the file's size is taken, before any segment is read: a change made there
+    // happens during the pass-over.
+    void (*during_pass)() = nullptr;
+};
+void parallel_pass_test_set(const parallel_pass_test_settings& settings);
+// Whether the tests' setting asks for the pass-over on several cores at every pass-over.
+bool parallel_pass_at_every_pass();

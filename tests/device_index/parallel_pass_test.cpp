@@ -1,0 +1,257 @@
+// The pass-over on several cores against the plain reading: every kind of line across a
+// segment's edge, catalogues hostile to the scans, and the file failing or changing while the
+// workers read it; and when the workers start at all.
+#include "device_index/reader/parallel_pass.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device_index/reader/catalogue.h"
+#include "device_index/reader/system.h"
+#include "tests/device_index/stream_source.h"
+#include "tests/support/reference_catalogue.h"
+#include "tests/support/work_dir.h"
+
+namespace {
+
+constexpr std::size_t block = catalogue_stream::block_size;
+
+std::string record(const std::string& header, const std::string& name, const std::string& rest) {
+    return header + "\r\nname " + name + "\r\nprice\r\nfirst\r\nunshown\r\n" + rest;
+}
+
+const std::string rule = "\xC4\xC4\xC4\r\n";
+
+// Records of other numbers, without the text HIT, until the text is about `size` bytes long.
+std::string other_records(std::size_t size, int first = 100) {
+    std::string bytes;
+    for (int i = 0; bytes.size() + 200 < size; ++i)
+        bytes += record("Device #" + std::to_string(first + i % 9000), "other", "a\r\n" + rule);
+    return bytes;
+}
+
+// The lookup of number and the search for search (upper-cased) through the stream give what
+// the plain reading of `bytes` gives; the file DEVICE.DOC of the current directory is read.
+void expect_as_plain_reading(const std::string& bytes, int number, const char* search,
+                             const std::string& what) {
+    {
+        stream_source in("DEVICE.DOC", true);
+        EXPECT_TRUE(reference_catalogue::lookup(in, number) ==
+                    reference_catalogue::lookup(bytes, number))
+            << what << ", lookup of " << number;
+    }
+    stream_source in("DEVICE.DOC", true);
+    EXPECT_TRUE(reference_catalogue::search(in, search) ==
+                reference_catalogue::search(bytes, search))
+        << what << ", search for " << search;
+}
+
+// Each kind of line the pass-overs stop at or pass over, with a segment's edge before each of
+// its bytes and after the last: the workers find what the one-core pass-over finds.
+TEST(parallel_pass, EveryKindOfLineAcrossASegmentEdgeIsReadAsThePlainReadingReadsIt) {
+    struct edge_case {
+        const char* what;
+        std::string line;
+        bool found;  // whether the lookup of 12 and the search for HIT find their records
+    };
+    const edge_case cases[] = {
+        {"the header looked for", "Device #12\r\n", true},
+        {"a header of another number, then CR LF", "Device #13\r\n", true},
+        {"a header after blanks and a sign", "Device #  +13\r\n", true},
+        {"a stray carriage return", "Device #13\r\r\n", true},
+        {"a 0x1A", "Device #13\x1A\r\n", false},
+        {"a separator", "\xC4\xC4\xC4\r\n", true},
+        {"the search text", "the HIT and more\r\n", true},
+        {"the search text in lower case", "the hit\r\n", true},
+        {"a line of a few pieces", std::string(250, 'w') + "\r\n", true},
+        {"LF alone", "Device #14\n", true},
+    };
+    const std::string before = other_records(3000);
+    const std::string after = record("Device #40", "forty", "b\r\n" + rule) +
+                              record("Device #12", "twelve HIT", "t\r\n" + rule) +
+                              record("Device #41", "forty-one", "c\r\n" + rule);
+    work_dir::scoped_dir dir;
+    for (const edge_case& c : cases) {
+        const std::string bytes = before + c.line + "name\r\nprice\r\nf\r\nu\r\n" + rule + after;
+        dir.write("DEVICE.DOC", bytes);
+        EXPECT_EQ(reference_catalogue::lookup(bytes, 12).found, c.found) << c.what;
+        EXPECT_EQ(!reference_catalogue::search(bytes, "HIT").empty(), c.found) << c.what;
+        for (std::size_t edge = 0; edge <= c.line.size(); ++edge) {
+            // The first segment ends `edge` bytes into the line; every later one as long again.
+            const several_cores forced(before.size() + edge);
+            expect_as_plain_reading(bytes, 12, "HIT",
+                                    std::string(c.what) + ", edge " + std::to_string(edge));
+        }
+    }
+}
+
+// Catalogues that hold no line feed for a long way: NUL bytes, then one record; one long line of
+// words without the header mark, then one record; lines ended by carriage returns alone.
+TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
+    std::string words;
+    while (words.size() < 3 * block) words += "lorem ipsum dolor sit amet ";
+    std::string cr_lines;
+    while (cr_lines.size() < 3 * block) cr_lines += "Device #13\rname\rprice\r";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"NUL bytes, then one record",
+         std::string(3 * block, '\0') + record("Device #12", "HIT", "t\r\n" + rule)},
+        {"one long line of words, then one record",
+         words + "\r\n" + record("Device #12", "HIT", "t\r\n" + rule)},
+        {"lines ended by carriage returns, then one record",
+         cr_lines + "\n" + record("Device #12", "HIT", "t\r\n" + rule)},
+        {"a line longer than a block, then one record",
+         other_records(5000) + std::string(block + 5, 'x') + "\r\n" +
+             record("Device #12", "HIT", "t\r\n" + rule)},
+    };
+    work_dir::scoped_dir dir;
+    for (const auto& c : cases) {
+        dir.write("DEVICE.DOC", c.bytes);
+        expect_as_plain_reading(c.bytes, 12, "HIT", std::string(c.what) + ", one core");
+        for (const std::size_t segment : {std::size_t{4093}, block / 3, block + 17}) {
+            const several_cores forced(segment);
+            expect_as_plain_reading(
+                c.bytes, 12, "HIT",
+                std::string(c.what) + ", segments of " + std::to_string(segment));
+        }
+    }
+}
+
+// A catalogue of some blocks: record 7 in the second block, 12 nowhere.
+std::string changing_catalogue() {
+    return other_records(block + 5000) + record("Device #7", "seven HIT", "s\r\n" + rule) +
+           other_records(3 * block, 1000);
+}
+
+// A read error: the reading ends where the file cannot be read, whether the one-core reading or
+// a worker meets it first.
+TEST(parallel_pass, AReadErrorEndsTheTextAsTheOneCoreReadingMeetsIt) {
+    const std::string bytes = changing_catalogue();
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    for (const std::size_t bad : {std::size_t{1000}, block + 2000, 2 * block + 333}) {
+        catalogue_fail_reads_from(static_cast<std::int64_t>(bad));
+        const std::string readable = bytes.substr(0, bad);
+        const std::string where = "unreadable from " + std::to_string(bad);
+        expect_as_plain_reading(readable, 7, "HIT", where + ", one core");
+        for (const std::size_t segment : {std::size_t{997}, std::size_t{65536}}) {
+            const several_cores forced(segment);
+            expect_as_plain_reading(readable, 7, "HIT",
+                                    where + ", segments of " + std::to_string(segment));
+        }
+        catalogue_fail_reads_from(-1);
+    }
+}
+
+// The change made once during the first pass-over of a test below.
+bool changed = false;
+std::string (*change_now)() = nullptr;  // makes the change and returns the text it leaves
+std::string changed_text;
+void change_once() {
+    if (changed) return;
+    changed = true;
+    changed_text = change_now();
+}
+
+void append_to_catalogue(const std::string& more) {
+    std::FILE* f = std::fopen("DEVICE.DOC", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+}
+
+const std::string grown_by = record("Device #12", "twelve HIT", "t\r\n" + rule);
+
+// The file shrinks, grows or is replaced while the workers read it: the reading gives what the
+// one-core reading gives for the file as it is when the reading gets there (the first
+// pass-over starts before anything is read, so that is the changed file, or the file that was
+// open when it is replaced).
+TEST(parallel_pass, AFileChangedDuringThePassOverReadsAsTheOneCoreReadingReadsIt) {
+    const struct {
+        const char* what;
+        std::string (*change)();
+    } cases[] = {
+        {"it shrinks",
+         [] {
+             std::filesystem::resize_file("DEVICE.DOC", block + 3000);
+             return changing_catalogue().substr(0, block + 3000);
+         }},
+        {"it shrinks before the record looked for",
+         [] {
+             std::filesystem::resize_file("DEVICE.DOC", 2000);
+             return changing_catalogue().substr(0, 2000);
+         }},
+        {"it grows",
+         [] {
+             append_to_catalogue(grown_by);
+             return changing_catalogue() + grown_by;
+         }},
+#ifndef _WIN32
+        {"it is replaced by another file of the name",
+         [] {
+             std::FILE* f = std::fopen("new.doc", "wb");
+             if (f != nullptr) {
+                 std::fwrite(grown_by.data(), 1, grown_by.size(), f);
+                 std::fclose(f);
+             }
+             std::rename("new.doc", "DEVICE.DOC");
+             return changing_catalogue();
+         }},
+#endif
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t segment : {std::size_t{4099}, block / 2 + 1}) {
+            for (const int number : {7, 12}) {
+                work_dir::scoped_dir dir;
+                dir.write("DEVICE.DOC", changing_catalogue());
+                changed = false;
+                change_now = c.change;
+                const several_cores forced(segment, change_once);
+                stream_source in("DEVICE.DOC", true);
+                const auto got = reference_catalogue::lookup(in, number);
+                ASSERT_TRUE(changed) << c.what;
+                EXPECT_TRUE(got == reference_catalogue::lookup(changed_text, number))
+                    << c.what << ", segments of " << segment << ", lookup of " << number;
+            }
+            work_dir::scoped_dir dir;
+            dir.write("DEVICE.DOC", changing_catalogue());
+            changed = false;
+            change_now = c.change;
+            const several_cores forced(segment, change_once);
+            stream_source in("DEVICE.DOC", true);
+            const auto got = reference_catalogue::search(in, "HIT");
+            ASSERT_TRUE(changed) << c.what;
+            EXPECT_TRUE(got == reference_catalogue::search(changed_text, "HIT"))
+                << c.what << ", segments of " << segment << ", search";
+        }
+    }
+}
+
+// The workers start only for a large rest of a regular file, with more than one processor; on
+// such a file the reading finds what the plain reading finds.
+TEST(parallel_pass, WorkersStartOnlyWhereTheyPay) {
+    work_dir::scoped_dir dir;
+    const std::string small = changing_catalogue();
+    dir.write("DEVICE.DOC", small);
+    {
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        EXPECT_FALSE(parallel_pass_pays(&fp)) << "a catalogue of a megabyte";
+    }
+    std::string large = other_records(std::size_t{40} << 20);
+    large += record("Device #12", "twelve HIT", "t\r\n" + rule);
+    dir.write("DEVICE.DOC", large);
+    catalogue_stream fp;
+    ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+    EXPECT_EQ(parallel_pass_pays(&fp), sys::usable_processors() > 1) << "40 MB";
+    catalogue_close(&fp);
+    expect_as_plain_reading(large, 12, "HIT", "40 MB, as measured");
+}
+
+}  // namespace
