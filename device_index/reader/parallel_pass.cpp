@@ -192,13 +192,19 @@ void take_segments(pass_plan& plan, char* text) {
     }
 }
 
-// The workers that pay for rest bytes of file: one for each share, at most one per processor
-// besides the calling thread.
+// The readers the program may run at once: the calling thread and the workers.
+unsigned readers_allowed() {
+    if (test_settings.workers != 0) return test_settings.workers + 1;
+    static const unsigned processors = sys::usable_processors();
+    return processors;
+}
+
+// The workers that pay for rest bytes of file: one reader for each share, at most one per
+// processor; the calling thread is one of them.
 unsigned workers_for(std::int64_t rest) {
     if (test_settings.workers != 0) return test_settings.workers;
-    static const unsigned processors = sys::usable_processors();
     const std::int64_t readers = rest / least_share;
-    const std::int64_t most = processors;
+    const std::int64_t most = readers_allowed();
     const std::int64_t workers = (readers < most ? readers : most) - 1;
     return workers > 0 ? static_cast<unsigned>(workers) : 0;
 }
@@ -257,7 +263,7 @@ void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
 
 bool parallel_pass_pays(const catalogue_stream* fp) {
     const std::int64_t at = catalogue_position(fp);
-    if (at < 0) return false;
+    if (at < 0 || readers_allowed() < 2) return false;
     const std::int64_t size = sys::regular_file_size(fp->fd);
     if (test_settings.at_every_pass) return size > at;
     return size - at >= least_size && workers_for(size - at) > 0;
