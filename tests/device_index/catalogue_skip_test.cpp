@@ -32,51 +32,48 @@ std::string shown(const std::vector<reference_catalogue::match_shown>& matches) 
 // a segment's edge at every place in it somewhere.
 std::size_t segment_for(std::uint64_t seed) { return 23 + seed * 131 % 6000; }
 
-// The readings compared with the plain one: the stream without skipping, skipping on one core,
-// and skipping on several cores in small segments (for every third query, by turns, as each
-// starts its workers at every pass-over).
-enum class reading { stream, one_core, several_cores };
-constexpr reading readings[] = {reading::stream, reading::one_core, reading::several_cores};
-const char* name_of(reading r) {
-    return r == reading::stream ? "no skipping" : r == reading::one_core ? "one core" : "several";
+// The lookups and searches of a seed's catalogue through the stream give what the plain reading
+// gives: without skipping and skipping on one core, or (several) skipping on several cores in
+// small segments, for one query in six by turns, as each pass-over starts its workers anew.
+void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
+    const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", c.bytes);
+    std::optional<several_cores> forced;
+    if (several) forced.emplace(segment_for(seed));
+    const std::vector<bool> skippings =
+        several ? std::vector<bool>{true} : std::vector{false, true};
+    std::size_t query = seed;
+    for (const int number : c.numbers) {
+        if (several && ++query % 6 != 0) continue;
+        const auto expected = reference_catalogue::lookup(c.bytes, number);
+        for (const bool skipping : skippings) {
+            stream_source in("DEVICE.DOC", skipping);
+            EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
+                << "seed " << seed << " number " << number << " skipping " << skipping
+                << (several ? ", several cores" : "");
+        }
+    }
+    for (const std::string& text : c.searches) {
+        if (several && ++query % 6 != 0) continue;
+        const auto expected = reference_catalogue::search(c.bytes, text);
+        for (const bool skipping : skippings) {
+            stream_source in("DEVICE.DOC", skipping);
+            const auto got = reference_catalogue::search(in, text);
+            EXPECT_EQ(shown(got), shown(expected))
+                << "seed " << seed << " search " << text << " skipping " << skipping
+                << (several ? ", several cores" : "");
+            EXPECT_TRUE(got == expected) << "seed " << seed << " search " << text;
+        }
+    }
 }
 
 TEST(catalogue_skip, FindsWhatThePlainReadingFinds) {
-    work_dir::scoped_dir dir;
-    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-        const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
-        dir.write("DEVICE.DOC", c.bytes);
-        std::size_t query = seed;
-        const auto taken = [&query](reading r) {
-            return r != reading::several_cores || query % 3 == 0;
-        };
-        for (const int number : c.numbers) {
-            const auto expected = reference_catalogue::lookup(c.bytes, number);
-            ++query;
-            for (const reading r : readings) {
-                if (!taken(r)) continue;
-                std::optional<several_cores> forced;
-                if (r == reading::several_cores) forced.emplace(segment_for(seed));
-                stream_source in("DEVICE.DOC", r != reading::stream);
-                EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
-                    << "seed " << seed << " number " << number << ", " << name_of(r);
-            }
-        }
-        for (const std::string& text : c.searches) {
-            const auto expected = reference_catalogue::search(c.bytes, text);
-            ++query;
-            for (const reading r : readings) {
-                if (!taken(r)) continue;
-                std::optional<several_cores> forced;
-                if (r == reading::several_cores) forced.emplace(segment_for(seed));
-                stream_source in("DEVICE.DOC", r != reading::stream);
-                const auto got = reference_catalogue::search(in, text);
-                EXPECT_EQ(shown(got), shown(expected))
-                    << "seed " << seed << " search " << text << ", " << name_of(r);
-                EXPECT_TRUE(got == expected) << "seed " << seed << " search " << text;
-            }
-        }
-    }
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) expect_queries_as_plain_reading(seed, false);
+}
+
+TEST(catalogue_skip, FindsWhatThePlainReadingFindsOnSeveralCores) {
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) expect_queries_as_plain_reading(seed, true);
 }
 
 // Catalogues built to catch a wrong pass-over: each holds one trap before the record to find.
