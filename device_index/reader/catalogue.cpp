@@ -140,6 +140,13 @@ bool catalogue_pass_to(catalogue_stream* fp, const char* to) {
     return true;
 }
 
+bool catalogue_pass_over(catalogue_stream* fp, const char* to) {
+    const char* at = fp->block + fp->pos;
+    if (to <= at || to > fp->block + fp->end) return false;
+    fp->pos = static_cast<std::size_t>(to - fp->block);
+    return true;
+}
+
 std::int64_t catalogue_position(const catalogue_stream* fp) {
     if (!fp->seekable || fp->drained) return -1;
     return fp->block_offset + static_cast<std::int64_t>(fp->pos);

@@ -72,6 +72,10 @@ catalogue_unread catalogue_peek(const catalogue_stream* fp);
 // after a line feed. Returns true when fp moved; any other point is refused and fp stays.
 bool catalogue_pass_to(catalogue_stream* fp, const char* to);
 
+// Passes over the unread text up to `to`, which must lie in it after where fp stands: the next
+// read starts its piece there. Returns true when fp moved; any other point is refused.
+bool catalogue_pass_over(catalogue_stream* fp, const char* to);
+
 // The file offset of the next unread byte, or -1 when the stream is not a regular file opened by
 // path or has nothing more to read from its file.
 std::int64_t catalogue_position(const catalogue_stream* fp);

@@ -43,6 +43,13 @@ const char* line_start(const char* from, const char* at) {
     return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
 }
 
+// The start of the reading's piece that holds at, pieces of `piece` bytes from the start of its
+// line, or from `from`, which starts a piece.
+const char* piece_start(const char* from, const char* at, std::size_t piece) {
+    const char* line = line_start(from, at);
+    return line + static_cast<std::size_t>(at - line) / piece * piece;
+}
+
 bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
@@ -164,12 +171,26 @@ const char* first_header_stop(const char* from, const char* to, int16_t number,
     }
 }
 
-// The lookup's first stop in the whole lines [from, to), as the start of its line.
+// The lookup's first stop in the whole pieces [from, to), as the start of its piece.
 const char* header_stop(const char* from, const char* to, const void* query) {
     header_places ahead;
     ahead.looked_to = from;
     const char* stop = first_header_stop(from, to, *static_cast<const int16_t*>(query), &ahead);
-    return stop != nullptr ? line_start(from, stop) : nullptr;
+    return stop != nullptr ? piece_start(from, stop, longest_scan_piece) : nullptr;
+}
+
+// The first place in [from, upto) where text (k bytes) starts or a stop stands, the text looked
+// at up to `to`.
+const char* first_place(const char* from, const char* upto, const char* to, const char* text,
+                        std::size_t k, bool any_case) {
+    const char* end = to - upto > static_cast<std::ptrdiff_t>(k) ? upto + k : to;
+    const char* place = text_or_stop_find(from, end, text, k, any_case);
+    return place != nullptr && place < upto ? place : nullptr;
+}
+
+// Where the lookup may stop, whatever the pieces: a header mark or a stop.
+const char* header_raw(const char* from, const char* upto, const char* to, const void*) {
+    return first_place(from, upto, to, header_mark, header_mark_length, false);
 }
 
 // The pieces the search's reads make of the line [start, lf], whose only carriage return, if any,
@@ -223,12 +244,18 @@ const char* search_stop(const char* from, const char* to, const void* query) {
     return hit != nullptr ? line_start(from, hit) : nullptr;
 }
 
+// Where the search may stop, whatever the pieces: a possible hit or a stop.
+const char* search_raw(const char* from, const char* upto, const char* to, const void* query) {
+    const auto* search = static_cast<const char*>(query);
+    return first_place(from, upto, to, search, std::strlen(search), true);
+}
+
 // One try of the search's pass-over; true when fp moved. The rest of a large file is passed over
 // on several cores when the block holds no possible hit.
 bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     const std::size_t length = std::strlen(search);
     if (length == 0) return false;
-    const pass_query query{search_stop, record_end_before, search};
+    const pass_query query{longest_piece, search_stop, search_raw, record_end_before, search};
     if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) return parallel_pass(fp, query);
     const catalogue_unread unread = catalogue_peek(fp);
     const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
@@ -241,11 +268,10 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
 }  // namespace
 
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead) {
+    // Wherever fp stands, the next read starts a piece: pieces are counted from there.
     const catalogue_unread unread = catalogue_peek(fp);
-    // Inside a line only its start could be looked at again: looking after every piece of a long
-    // line would cost the rest of the block each time, for nothing.
-    if (!unread.at_line_start) return;
-    const pass_query query{header_stop, nullptr, &device_number};
+    const pass_query query{static_cast<std::ptrdiff_t>(longest_scan_piece), header_stop, header_raw,
+                           nullptr, &device_number};
     if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) {
         parallel_pass(fp, query);
         return;
@@ -263,7 +289,8 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_pla
         ahead->block = unread.block;
     }
     const char* stop = first_header_stop(unread.from, unread.to, device_number, ahead);
-    catalogue_pass_to(fp, line_start(unread.from, stop != nullptr ? stop : unread.to));
+    catalogue_pass_over(
+        fp, piece_start(unread.from, stop != nullptr ? stop : unread.to, longest_scan_piece));
     // No stop in the block: the rest of a large file is passed over on several cores.
     if (stop == nullptr && parallel_pass_pays(fp)) parallel_pass(fp, query);
 }

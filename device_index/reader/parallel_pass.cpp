@@ -1,14 +1,18 @@
 // The pass-over on several cores. The rest of the file, from the stream's position, is cut into
 // segments taken in file order by the calling thread and the workers, one at a time. A segment
 // holds the lines that start in it: its reader finds the first of them (the line feed before or
-// at the segment's start), reads on past the segment's end until its last line ends, and looks
-// at whole lines only, each block starting at a line start (a line cut by the block's end is
-// moved to the block's start and read on). What it reports is where the one-core pass-over would
-// stop in those lines; a line longer than a block, a read error or the file's end inside a line
-// is such a place too, and the reading takes it on there as it would. Once a segment holds a
-// stop, no later segment is taken, and those being read are given up at their next read.
+// at the segment's start) and looks at the text from there as the one-core pass-over does, in
+// the pieces the reading makes of each line (a block that ends inside a line keeps the piece it
+// cut for the next block, so a line of any length is looked at where it stands); it reads on past
+// the segment's end until the piece there ends. The text before the first line start, where the
+// pieces are not known, is only looked through for what might stop the pass-over; where such a
+// place is the first stop, the pieces are counted from the last line start an earlier segment
+// saw. A read error or the file's end inside a piece is a stop too, and the reading takes it on
+// there as it would. Once a segment holds a stop, no later segment is taken, and those being read
+// are given up at their next read.
 #include "device_index/reader/parallel_pass.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -41,9 +45,11 @@ parallel_pass_test_settings test_settings;
 
 // What the reader of one segment found in the lines that start in it.
 struct segment_look {
-    bool stopped = false;          // a line there stops the pass-over: the one at `stop`
+    bool stopped = false;          // the pass-over stops at `stop`, the start of a piece
+    bool raw = false;              // or somewhere in the piece holding `stop`
     std::int64_t stop = 0;         //
-    std::int64_t next = -1;        // the first line start at or after the segment's end, if read
+    std::int64_t next = -1;        // the first piece start at or after the segment's end, if read
+    std::int64_t last_line = -1;   // the last line start before the segment's end
     std::int64_t record_end = -1;  // the search: the last sure record end before the stop
 };
 
@@ -83,29 +89,65 @@ std::ptrdiff_t read_more(const pass_plan& plan, reader_block* b, std::size_t mos
                              b->base + static_cast<std::int64_t>(b->length));
 }
 
+// Bytes kept from one read to the next while the text before a segment's first line start is
+// looked through, so that what stands across two reads is seen whole.
+constexpr std::size_t kept_across = 32;
+
 // Fills the block from the segment's first line start: just after the first line feed at or
-// after the byte before the segment. False when no line starts in the segment (its first line
-// feed is at its end or later, or the file ends first).
-bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end, reader_block* b) {
+// after the byte before the segment, the text before it looked through for a place that might
+// stop the pass-over (*look stopped there, raw). False when the look is over: such a place, or no
+// line start in the segment (its first line feed at its end or later, or the file ends first).
+bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end, reader_block* b,
+                     segment_look* look) {
     b->base = from - 1;
     b->length = 0;
-    while (b->base < end - 1) {
-        const std::size_t want = static_cast<std::size_t>(end - b->base) + tail_read;
-        const std::ptrdiff_t got = read_more(plan, b, want);
-        if (got <= 0) return false;
-        const auto n = static_cast<std::size_t>(got);
-        const void* lf = std::memchr(b->text, '\n', n);
-        if (lf != nullptr) {
-            const auto after = static_cast<std::size_t>(static_cast<const char*>(lf) - b->text) + 1;
-            if (b->base + static_cast<std::int64_t>(after) >= end) return false;
-            std::memmove(b->text, b->text + after, n - after);
-            b->base += static_cast<std::int64_t>(after);
-            b->length = n - after;
+    std::int64_t looked_to = from;    // the text before it is looked through
+    std::int64_t lf_from = from - 1;  // the look for a line feed goes on from here
+    for (;;) {
+        const std::int64_t read_to = b->base + static_cast<std::int64_t>(b->length);
+        const std::int64_t left = end > read_to ? end - read_to : 0;
+        const std::ptrdiff_t got = read_more(plan, b, static_cast<std::size_t>(left) + tail_read);
+        const bool at_end = got <= 0;
+        if (!at_end) b->length += static_cast<std::size_t>(got);
+        const char* text = b->text;
+        const std::int64_t length = static_cast<std::int64_t>(b->length);
+        const auto offset_of = [&](std::int64_t at) { return at - b->base; };
+        const void* lf = std::memchr(text + offset_of(lf_from), '\n',
+                                     static_cast<std::size_t>(length - offset_of(lf_from)));
+        const std::int64_t line =
+            lf != nullptr ? b->base + (static_cast<const char*>(lf) - text) + 1 : -1;
+        if (lf == nullptr) lf_from = b->base + length;
+        // What lies before the line start, or all but the last bytes (seen whole next time).
+        std::int64_t upto = line >= 0 ? line
+                            : at_end  ? b->base + length
+                                      : b->base + length - static_cast<std::int64_t>(kept_across);
+        if (upto > end) upto = end;
+        if (upto > looked_to) {
+            const char* place =
+                plan.query->first_raw(text + offset_of(looked_to), text + offset_of(upto),
+                                      text + length, plan.query->query);
+            if (place != nullptr) {
+                look->stopped = look->raw = true;
+                look->stop = b->base + (place - text);
+                return false;
+            }
+            looked_to = upto;
+        }
+        if (line >= 0) {
+            if (line >= end) return false;
+            const auto after = static_cast<std::size_t>(offset_of(line));
+            std::memmove(b->text, b->text + after, b->length - after);
+            b->base = line;
+            b->length -= after;
             return true;
         }
-        b->base += static_cast<std::int64_t>(n);
+        if (at_end || looked_to >= end) return false;
+        // Only the bytes not yet looked through are kept.
+        const auto drop = static_cast<std::size_t>(offset_of(looked_to));
+        std::memmove(b->text, b->text + drop, b->length - drop);
+        b->base = looked_to;
+        b->length -= drop;
     }
-    return false;
 }
 
 // The start of the last line of [from, to) (to itself when the text ends with a line feed).
@@ -114,40 +156,68 @@ const char* last_line_start(const char* from, const char* to) {
     return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
 }
 
+// The start of the last piece of [from, to), which starts a piece: the reading's pieces of a
+// line run from its start, `piece` bytes each. A piece that ends at to just after a carriage
+// return may go on to a line feed, which it then holds whole: its start is taken.
+const char* last_piece_start(const char* from, const char* to, std::ptrdiff_t piece) {
+    const char* line = last_line_start(from, to);
+    const char* at = line + (to - line) / piece * piece;
+    if (at == to && at > line && at[-1] == '\r') at -= piece;
+    return at;
+}
+
+// The first piece start at or after `at` in [from, to), which starts a piece, or nullptr when the
+// text does not tell yet. A piece of the bytes before a carriage return and line feed holds both.
+const char* first_piece_start_from(const char* from, const char* to, const char* at,
+                                   std::ptrdiff_t piece) {
+    if (at <= from) return from;
+    const char* line = last_line_start(from, at);
+    const char* grid = line + (at - line + piece - 1) / piece * piece;
+    const char* looked = grid < to ? grid : to;
+    if (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(looked - at)))
+        return static_cast<const char*>(lf) + 1;
+    if (grid > to || (grid == to && grid[-1] == '\r')) return nullptr;
+    if (grid < to && *grid == '\n' && grid[-1] == '\r') return grid + 1;
+    return grid;
+}
+
 // Looks through the lines that start in segment i, in the block given.
 segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
     segment_look look;
     const std::int64_t from = segment_start(plan, i);
     const std::int64_t end = plan.ends[i];
+    const std::ptrdiff_t piece = plan.query->piece;
     reader_block b{text};
     if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
         b.view = plan.held.from;
         b.base = from;
         b.length = static_cast<std::size_t>(plan.held.to - plan.held.from);
-    } else if (!find_first_line(plan, from, end, &b)) {
+    } else if (!find_first_line(plan, from, end, &b, &look)) {
         return look;
     }
+    look.last_line = b.base;
     bool between = from == plan.start;  // the block starts where the records are known to end
     std::size_t tail = tail_read;
     for (;;) {
         const char* start = b.view;
         const char* to = b.view + b.length;
         const auto at = [&](const char* c) { return b.base + (c - start); };
-        // The first line start at or after the segment's end, when the block reaches it.
+        // The first piece start at or after the segment's end, when the block reaches it.
+        const std::int64_t end_in = end - b.base;
         const char* next = nullptr;
-        if (end <= b.base) {
-            next = start;
-        } else if (end - b.base <= static_cast<std::int64_t>(b.length)) {
-            const char* last_byte = start + (end - b.base) - 1;
-            const void* lf = std::memchr(last_byte, '\n', static_cast<std::size_t>(to - last_byte));
-            if (lf != nullptr) next = static_cast<const char*>(lf) + 1;
-        }
-        const char* whole = next != nullptr ? next : last_line_start(start, to);
+        if (end_in <= static_cast<std::int64_t>(b.length))
+            next = first_piece_start_from(start, to, start + (end_in > 0 ? end_in : 0), piece);
+        const char* whole = next != nullptr ? next : last_piece_start(start, to, piece);
         const char* stop = plan.query->first_stop(start, whole, plan.query->query);
         const char* record_to = stop != nullptr ? stop : whole;
         if (plan.query->record_end != nullptr && record_to > start)
             if (const char* r = plan.query->record_end(start, record_to, between))
                 look.record_end = at(r);
+        // The last line start before the segment's end: after a line feed before end - 1.
+        const std::int64_t looked = std::min<std::int64_t>(whole - start, end_in - 1);
+        if (looked > 0)
+            if (const void* lf = sys::find_last_byte(start, '\n', static_cast<std::size_t>(looked)))
+                look.last_line = at(static_cast<const char*>(lf) + 1);
         if (stop != nullptr) {
             look.stopped = true;
             look.stop = at(stop);
@@ -157,7 +227,7 @@ segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
             look.next = at(next);
             return look;
         }
-        // The last line goes on: it moves to the block's start and the block is read on.
+        // The last piece goes on: it moves to the block's start and the block is read on.
         const auto kept = static_cast<std::size_t>(to - whole);
         std::memmove(b.text, whole, kept);
         b.view = b.text;
@@ -170,7 +240,7 @@ segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
             past_end ? tail : static_cast<std::size_t>(end - b.base) - b.length + tail_read;
         if (past_end && tail < block_size) tail *= 2;
         const std::ptrdiff_t got = given_up ? 0 : read_more(plan, &b, want);
-        if (got <= 0) {  // a line longer than the block, the file's end or a read error
+        if (got <= 0) {  // the file's end or a read error
             look.stopped = true;
             look.stop = b.base;
             return look;
@@ -290,12 +360,15 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
     // the last sure record end before it.
     std::int64_t to = -1;
     std::int64_t record_end = -1;
+    std::int64_t line = start;  // the last line start known (or the start, a piece start)
     for (const segment_look& look : plan.looks) {
         if (look.record_end >= 0) record_end = look.record_end;
         if (look.stopped) {
-            to = look.stop;
+            // A place before a segment's first line start stops the pass-over at its piece.
+            to = look.raw ? line + (look.stop - line) / query.piece * query.piece : look.stop;
             break;
         }
+        if (look.last_line > line) line = look.last_line;
         if (look.next > to) to = look.next;
     }
     if (query.record_end != nullptr) to = record_end;

@@ -9,10 +9,17 @@
 
 #include "device_index/reader/catalogue.h"
 
-// What a pass-over looks for, over whole lines of text [from, to) where from starts a line.
+// What a pass-over looks for, over text [from, to) where from starts a piece of the reading (a
+// line, or a later piece of a line), and to ends one.
 struct pass_query {
-    // The start of the first line that the pass-over must not pass, or nullptr when there is none.
+    // The bytes of the reading's pieces of a line (its read size less one).
+    std::ptrdiff_t piece;
+    // The start of the first piece that the pass-over must not pass, or nullptr when there is
+    // none; for the search, the start of its line (or from).
     const char* (*first_stop)(const char* from, const char* to, const void* query);
+    // The first place in [from, upto), wherever the pieces start, that might stop the pass-over,
+    // or nullptr; the text may be looked at up to `to`.
+    const char* (*first_raw)(const char* from, const char* upto, const char* to, const void* query);
     // For the search: just after the last line of [from, to) that surely ends a record, or
     // nullptr; from_between tells that from is between records. nullptr for the lookup.
     const char* (*record_end)(const char* from, const char* to, bool from_between);
