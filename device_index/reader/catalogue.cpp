@@ -147,6 +147,27 @@ bool catalogue_pass_over(catalogue_stream* fp, const char* to) {
     return true;
 }
 
+bool catalogue_read_on(catalogue_stream* fp, std::size_t most) {
+    const std::size_t kept = fp->end - fp->pos;
+    if (fp->drained || kept >= most) return false;
+    std::memmove(fp->block, fp->block + fp->pos, kept);
+    fp->pos = 0;
+    fp->end = kept;
+    fp->block_offset = fp->next_offset - static_cast<std::int64_t>(kept);
+    const std::ptrdiff_t room =
+        before_bad_sector(catalogue_stream::block_size - kept, fp->next_offset);
+    const std::ptrdiff_t got =
+        room < 0 ? -1 : sys::read_file(fp->fd, fp->block + kept, static_cast<std::size_t>(room));
+    ++fp->blocks_read;
+    if (got <= 0) {
+        fp->drained = true;
+        return false;
+    }
+    fp->end += static_cast<std::size_t>(got);
+    fp->next_offset += got;
+    return true;
+}
+
 std::int64_t catalogue_position(const catalogue_stream* fp) {
     if (!fp->seekable || fp->drained) return -1;
     return fp->block_offset + static_cast<std::int64_t>(fp->pos);

@@ -76,6 +76,11 @@ bool catalogue_pass_to(catalogue_stream* fp, const char* to);
 // read starts its piece there. Returns true when fp moved; any other point is refused.
 bool catalogue_pass_over(catalogue_stream* fp, const char* to);
 
+// Keeps the unread text of the block, fewer than `most` bytes, at its start and reads the file on
+// after it, for a pass-over that goes on past the block; false, and the stream at its end as a
+// failed read leaves it, when nothing more is read (or more is unread).
+bool catalogue_read_on(catalogue_stream* fp, std::size_t most);
+
 // The file offset of the next unread byte, or -1 when the stream is not a regular file opened by
 // path or has nothing more to read from its file.
 std::int64_t catalogue_position(const catalogue_stream* fp);

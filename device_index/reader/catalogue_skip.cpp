@@ -244,25 +244,46 @@ const char* search_stop(const char* from, const char* to, const void* query) {
     return hit != nullptr ? line_start(from, hit) : nullptr;
 }
 
+// The first header mark in [from, upto), looked at up to `to`, or nullptr.
+const char* first_mark(const char* from, const char* upto, const char* to) {
+    const char* end = to - upto > static_cast<std::ptrdiff_t>(header_mark_length)
+                          ? upto + header_mark_length
+                          : to;
+    const char* mark = text_find(from, end, header_mark, header_mark_length, false);
+    return mark != nullptr && mark < upto ? mark : nullptr;
+}
+
 // Where the search may stop, whatever the pieces: a possible hit or a stop.
 const char* search_raw(const char* from, const char* upto, const char* to, const void* query) {
     const auto* search = static_cast<const char*>(query);
     return first_place(from, upto, to, search, std::strlen(search), true);
 }
 
-// One try of the search's pass-over; true when fp moved. The rest of a large file is passed over
-// on several cores when the block holds no possible hit.
+// One try of the search's pass-over; true when fp moved. A block without a possible hit and
+// without the header mark is passed over whole, and the next one read on; the rest of a large
+// file is passed over on several cores when the block holds no possible hit.
 bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     const std::size_t length = std::strlen(search);
     if (length == 0) return false;
-    const pass_query query{longest_piece, search_stop, search_raw, record_end_before, search};
+    const pass_query query{longest_piece,     search_stop, search_raw,
+                           record_end_before, first_mark,  search};
     if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) return parallel_pass(fp, query);
-    const catalogue_unread unread = catalogue_peek(fp);
-    const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
-    if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query);
-    const char* limit = line_start(unread.from, hit != nullptr ? hit : unread.to);
-    const char* end = record_end_before(unread.from, limit, true);
-    return end != nullptr && catalogue_pass_to(fp, end);
+    bool moved = false;
+    for (;;) {
+        const catalogue_unread unread = catalogue_peek(fp);
+        const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
+        if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
+        const char* stop = hit != nullptr ? hit : unread.to;
+        const char* end = record_end_before(unread.from, line_start(unread.from, stop), true);
+        // From between records the reading stays so over the pieces without the header mark.
+        const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
+        const char* unmarked = piece_start(unread.from, mark != nullptr ? mark : stop,
+                                           static_cast<std::size_t>(longest_piece));
+        moved |= catalogue_pass_over(fp, end != nullptr && end > unmarked ? end : unmarked);
+        if (hit != nullptr || mark != nullptr ||
+            !catalogue_read_on(fp, static_cast<std::size_t>(longest_piece)))
+            return moved;
+    }
 }
 
 }  // namespace
@@ -270,8 +291,12 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead) {
     // Wherever fp stands, the next read starts a piece: pieces are counted from there.
     const catalogue_unread unread = catalogue_peek(fp);
-    const pass_query query{static_cast<std::ptrdiff_t>(longest_scan_piece), header_stop, header_raw,
-                           nullptr, &device_number};
+    const pass_query query{static_cast<std::ptrdiff_t>(longest_scan_piece),
+                           header_stop,
+                           header_raw,
+                           nullptr,
+                           nullptr,
+                           &device_number};
     if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) {
         parallel_pass(fp, query);
         return;

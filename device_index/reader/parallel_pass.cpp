@@ -50,6 +50,8 @@ struct segment_look {
     std::int64_t stop = 0;         //
     std::int64_t next = -1;        // the first piece start at or after the segment's end, if read
     std::int64_t last_line = -1;   // the last line start before the segment's end
+    bool mark_raw = false;         // the search: the first header mark, before the stop (-1:
+    std::int64_t mark = -1;        // none), at the start of its piece or somewhere in it
     std::int64_t record_end = -1;  // the search: the last sure record end before the stop
 };
 
@@ -210,6 +212,9 @@ segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
         const char* whole = next != nullptr ? next : last_piece_start(start, to, piece);
         const char* stop = plan.query->first_stop(start, whole, plan.query->query);
         const char* record_to = stop != nullptr ? stop : whole;
+        if (plan.query->first_mark != nullptr && look.mark < 0)
+            if (const char* mark = plan.query->first_mark(start, record_to, whole))
+                look.mark = at(last_piece_start(start, mark, piece));
         if (plan.query->record_end != nullptr && record_to > start)
             if (const char* r = plan.query->record_end(start, record_to, between))
                 look.record_end = at(r);
@@ -360,18 +365,27 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
     // the last sure record end before it.
     std::int64_t to = -1;
     std::int64_t record_end = -1;
-    std::int64_t line = start;  // the last line start known (or the start, a piece start)
+    std::int64_t unmarked = -1;  // the search: the start of the first piece with the header mark
+    std::int64_t line = start;   // the last line start known (or the start, a piece start)
+    // A place before a segment's first line start is taken at the start of its piece.
+    const auto piece_of = [&](std::int64_t at) {
+        return line + (at - line) / query.piece * query.piece;
+    };
     for (const segment_look& look : plan.looks) {
         if (look.record_end >= 0) record_end = look.record_end;
+        if (unmarked < 0 && look.mark >= 0)
+            unmarked = look.mark_raw ? piece_of(look.mark) : look.mark;
         if (look.stopped) {
-            // A place before a segment's first line start stops the pass-over at its piece.
-            to = look.raw ? line + (look.stop - line) / query.piece * query.piece : look.stop;
+            to = look.raw ? piece_of(look.stop) : look.stop;
             break;
         }
         if (look.last_line > line) line = look.last_line;
         if (look.next > to) to = look.next;
     }
-    if (query.record_end != nullptr) to = record_end;
+    if (query.record_end != nullptr) {
+        if (unmarked < 0 || unmarked > to) unmarked = to;
+        to = record_end > unmarked ? record_end : unmarked;
+    }
     catalogue_move_to(fp, to > start ? to : start);
     return to > start;
 }

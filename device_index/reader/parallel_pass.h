@@ -23,6 +23,10 @@ struct pass_query {
     // For the search: just after the last line of [from, to) that surely ends a record, or
     // nullptr; from_between tells that from is between records. nullptr for the lookup.
     const char* (*record_end)(const char* from, const char* to, bool from_between);
+    // For the search: the first header mark in [from, upto), the text looked at up to `to`, or
+    // nullptr. From between records the reading stays so over pieces without it. nullptr for
+    // the lookup.
+    const char* (*first_mark)(const char* from, const char* upto, const char* to);
     const void* query;
 };
 
@@ -30,10 +34,11 @@ struct pass_query {
 // opened by path, with the processors for them).
 bool parallel_pass_pays(const catalogue_stream* fp);
 
-// Passes fp over the rest of its file on several cores, from where it stands (a line start, and
-// for the search a place between records): to the start of the first line the query stops at,
-// or for the search to the last sure record end before it; to where the file ended when the
-// query stops nowhere. A read error, or a file that ended early, is where the pass-over stops:
+// Passes fp over the rest of its file on several cores, from where it stands (the start of a
+// piece, and for the search a place between records): to the start of the first piece the query
+// stops at, or for the search to the last sure record end before it or the start of the first
+// piece with the header mark, whichever is later; to where the file ended when the query stops
+// nowhere. A read error, or a file that ended early, is where the pass-over stops:
 // the reading takes it on from the line before and meets it as it would have. Returns true when
 // fp moved. Every worker has ended when it returns.
 bool parallel_pass(catalogue_stream* fp, const pass_query& query);
