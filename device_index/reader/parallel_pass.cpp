@@ -183,13 +183,12 @@ const char* first_piece_start_from(const char* from, const char* to, const char*
     return grid;
 }
 
-// Looks through the lines that start in segment i, in the block given.
-segment_look look_through(pass_plan& plan, std::size_t i, char* text) {
+// Looks through the lines that start in segment i, in the reader's block given (empty).
+segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
     segment_look look;
     const std::int64_t from = segment_start(plan, i);
     const std::int64_t end = plan.ends[i];
     const std::ptrdiff_t piece = plan.query->piece;
-    reader_block b{text};
     if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
         b.view = plan.held.from;
         b.base = from;
@@ -259,7 +258,7 @@ void take_segments(pass_plan& plan, char* text) {
     for (;;) {
         const std::size_t i = plan.next_segment.fetch_add(1, std::memory_order_relaxed);
         if (i >= plan.ends.size() || i > plan.first_stopped.load(std::memory_order_relaxed)) return;
-        plan.looks[i] = look_through(plan, i, text);
+        plan.looks[i] = look_through(plan, i, reader_block{text});
         if (!plan.looks[i].stopped) continue;
         std::size_t known = plan.first_stopped.load(std::memory_order_relaxed);
         while (i < known && !plan.first_stopped.compare_exchange_weak(known, i)) {
@@ -316,7 +315,7 @@ worker_block new_block() { return {std::unique_ptr<char[]>(new char[block_size +
 // workers join it. Their blocks are freed when it returns, and their threads have ended.
 void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
     plan.next_segment.store(1, std::memory_order_relaxed);
-    plan.looks[0] = look_through(plan, 0, own_block);
+    plan.looks[0] = look_through(plan, 0, reader_block{own_block});
     if (plan.looks[0].stopped || plan.ends.size() == 1) return;
     std::vector<worker_block> blocks;
     std::vector<std::thread> threads;

@@ -67,8 +67,13 @@ const void* find_last_byte(const void* s, int c, std::size_t n) {
     return nullptr;
 }
 
-// Positioned reads through one handle are taken one at a time by Windows (a handle opened for
-// reads in order), so the pass-over keeps to the one core there.
-unsigned usable_processors() { return 1; }
+unsigned usable_processors() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+}
 
 }  // namespace sys

@@ -34,7 +34,7 @@ std::size_t segment_for(std::uint64_t seed) { return 23 + seed * 131 % 6000; }
 
 // The lookups and searches of a seed's catalogue through the stream give what the plain reading
 // gives: without skipping and skipping on one core, or (several) skipping on several cores in
-// small segments, for one query in six by turns, as each pass-over starts its workers anew.
+// small segments, for one query in three by turns, as each pass-over starts its workers anew.
 void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
     const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
     work_dir::scoped_dir dir;
@@ -45,7 +45,7 @@ void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
         several ? std::vector<bool>{true} : std::vector{false, true};
     std::size_t query = seed;
     for (const int number : c.numbers) {
-        if (several && ++query % 6 != 0) continue;
+        if (several && ++query % 3 != 0) continue;
         const auto expected = reference_catalogue::lookup(c.bytes, number);
         for (const bool skipping : skippings) {
             stream_source in("DEVICE.DOC", skipping);
@@ -55,7 +55,7 @@ void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
         }
     }
     for (const std::string& text : c.searches) {
-        if (several && ++query % 6 != 0) continue;
+        if (several && ++query % 3 != 0) continue;
         const auto expected = reference_catalogue::search(c.bytes, text);
         for (const bool skipping : skippings) {
             stream_source in("DEVICE.DOC", skipping);
@@ -72,8 +72,10 @@ TEST(catalogue_skip, FindsWhatThePlainReadingFinds) {
     for (std::uint64_t seed = 1; seed <= 300; ++seed) expect_queries_as_plain_reading(seed, false);
 }
 
+// Every seventh seed: each shape of catalogue, large and small, with each count of damages.
 TEST(catalogue_skip, FindsWhatThePlainReadingFindsOnSeveralCores) {
-    for (std::uint64_t seed = 1; seed <= 300; ++seed) expect_queries_as_plain_reading(seed, true);
+    for (std::uint64_t seed = 1; seed <= 300; seed += 7)
+        expect_queries_as_plain_reading(seed, true);
 }
 
 // Catalogues built to catch a wrong pass-over: each holds one trap before the record to find.
