@@ -50,6 +50,7 @@ struct segment_look {
     std::int64_t stop = 0;         //
     std::int64_t next = -1;        // the first piece start at or after the segment's end, if read
     std::int64_t last_line = -1;   // the last line start before the segment's end
+    std::int64_t clean_to = -1;    // with no line start in it, where it was looked through to
     bool mark_raw = false;         // the search: the first header mark, before the stop (-1:
     std::int64_t mark = -1;        // none), at the start of its piece or somewhere in it
     std::int64_t record_end = -1;  // the search: the last sure record end before the stop
@@ -135,6 +136,7 @@ bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end,
             }
             looked_to = upto;
         }
+        look->clean_to = looked_to;
         if (line >= 0) {
             if (line >= end) return false;
             const auto after = static_cast<std::size_t>(offset_of(line));
@@ -380,6 +382,9 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
         }
         if (look.last_line > line) line = look.last_line;
         if (look.next > to) to = look.next;
+        // A segment inside one line, looked through to its end (or the file's): no stop there.
+        if (look.last_line < 0 && look.clean_to >= 0 && piece_of(look.clean_to) > to)
+            to = piece_of(look.clean_to);
     }
     if (query.record_end != nullptr) {
         if (unmarked < 0 || unmarked > to) unmarked = to;

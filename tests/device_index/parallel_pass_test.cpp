@@ -123,6 +123,34 @@ TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
     }
 }
 
+// One pass-over goes through a line many segments long at once, to the start of its last piece,
+// whether the segments hold a line start or not.
+TEST(parallel_pass, OnePassOverGoesThroughALineOfManySegments) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"NUL bytes", std::string(3 * block, '\0')},
+        {"a line of words after a few lines", "one\r\ntwo\r\n" + std::string(3 * block, 'w')},
+    };
+    work_dir::scoped_dir dir;
+    for (const auto& c : cases) {
+        dir.write("DEVICE.DOC", c.bytes);
+        const auto size = static_cast<std::int64_t>(c.bytes.size());
+        const several_cores forced(65536);
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        header_places ahead;
+        skip_to_header_line(&fp, 12, &ahead);
+        EXPECT_GT(catalogue_position(&fp), size - record_format::scan_read_size) << c.what;
+        catalogue_stream search;
+        ASSERT_TRUE(catalogue_open_path(&search, "DEVICE.DOC"));
+        skip_backoff backoff;
+        skip_unmatched_records(&search, "HIT", record_format::separator_pattern, &backoff);
+        EXPECT_GT(catalogue_position(&search), size - record_format::line_read_size) << c.what;
+    }
+}
+
 // A catalogue of some blocks: record 7 in the second block, 12 nowhere.
 std::string changing_catalogue() {
     return other_records(block + 5000) + record("Device #7", "seven HIT", "s\r\n" + rule) +
