@@ -55,80 +55,30 @@ bool holds_header(const char* start, const char* stop) {
 }
 
 // The number of the scan piece that starts at `piece` and ends at piece_end (or after a line
-// feed before it), read in place as the reading reads it from the piece's ninth character:
-// blanks skipped, one sign, digits up to the first other byte, the low 16 bits kept. The piece's
-// carriage returns stand only before its line feed, where dropping them changes nothing: they
-// count as blanks, and the line feed, the piece's last byte, ends it. False when the reading
-// would look at `to` or beyond, which this text cannot tell.
+// feed before it), read in place as the reading reads it from the piece's ninth character, by the
+// one decimal conversion. The piece's carriage returns stand only before its line feed, where
+// dropping them changes nothing: they count as white space, and the line feed, the piece's last
+// byte, ends it. False when the reading would look at `to` or beyond, which this text cannot
+// tell.
 bool piece_number(const char* piece, const char* piece_end, const char* to, int16_t* number) {
     const char* c = piece + record_format::number_offset;
     const char* end = piece_end < to ? piece_end : to;
-    for (; c < end && is_white_space(*c) && *c != '\n'; ++c) {
-    }
-    bool negative = false;
-    if (c < end && (*c == '+' || *c == '-')) negative = *c++ == '-';
-    std::uint16_t value = 0;
-    for (; c < end && *c >= '0' && *c <= '9'; ++c)
-        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(*c - '0'));
-    if (c == end && end < piece_end) return false;  // the piece goes on past the text at hand
-    *number = static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(0u - value) : value);
+    const void* lf = std::memchr(c, '\n', static_cast<std::size_t>(end - c));
+    if (lf != nullptr) end = static_cast<const char*>(lf) + 1;
+    const char* stop = nullptr;
+    const int16_t value = decimal_in(c, end, &stop);
+    if (lf == nullptr && stop == end && end < piece_end) return false;  // it goes on past to
+    *number = value;
     return true;
 }
 
-// The digits at the start of eight bytes: their count (8 when all are digits) and, in *value,
-// the number they make. A digit's byte holds its value after the XOR; any other byte gets its top
-// bit in `other`; the digits are then moved up behind zeros and joined two, four and eight at a
-// time.
-int leading_digits(const char* at, std::uint64_t* value) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    const std::uint64_t x = word ^ (0x30 * ones);
-    const std::uint64_t other = (((x & (0x7F * ones)) + (0x76 * ones)) | x) & (0x80 * ones);
-    const int digits = other == 0 ? 8 : std::countr_zero(other) / 8;
-    if (digits == 0) {
-        *value = 0;
-        return 0;
-    }
-    std::uint64_t v = x << (8 * (8 - digits));
-    v = v * 10 + (v >> 8);
-    *value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-              (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-             32;
-    return digits;
-}
-
-// The usual header forms, the mark at a line start, then up to three blanks or tabs, a sign or
-// none, and one to fifteen digits, read eight bytes at a time; false for any other form (more
-// white space, no digits, more digits), which the plain conversion takes.
+// The usual header forms, the mark at a piece's start, read eight bytes at a time
+// (usual_decimal); false for any other form, which the plain conversion takes.
 bool usual_number(const char* at, const char* to, int16_t* number) {
-    constexpr std::ptrdiff_t looked_at = record_format::number_offset + 3 + 1 + 16;
-    static_assert(looked_at <= static_cast<std::ptrdiff_t>(longest_scan_piece),
+    static_assert(record_format::number_offset + usual_decimal_reach <=
+                      static_cast<std::ptrdiff_t>(longest_scan_piece),
                   "a usual header's number lies in the line's first scan piece");
-    if (to - at < looked_at) return false;
-    const char* c = at + record_format::number_offset;
-    std::uint64_t value;
-    int digits = leading_digits(c, &value);
-    bool negative = false;
-    if (digits == 0) {  // digits right after the mark are the most usual form by far
-        for (int blanks = 0; blanks < 3 && (*c == ' ' || *c == '\t'); ++blanks) ++c;
-        negative = *c == '-';
-        if (*c == '+' || *c == '-') ++c;
-        digits = leading_digits(c, &value);
-        if (digits == 0) return false;
-    }
-    if (digits == 8) {
-        std::uint64_t low;
-        const int more = leading_digits(c + 8, &low);
-        if (more == 8) return false;
-        std::uint64_t scale = 1;
-        for (int i = 0; i < more; ++i) scale *= 10;
-        value = value * scale + low;
-    }
-    // Unsigned arithmetic keeps the low 16 bits as the conversion does.
-    const auto low_bits = static_cast<std::uint16_t>(negative ? 0 - value : value);
-    *number = static_cast<std::int16_t>(low_bits);
-    return true;
+    return usual_decimal(at + record_format::number_offset, to, number);
 }
 
 // The header mark at `at`, in unread text [from, to) that starts a line, is no header of number

@@ -14,6 +14,18 @@ constexpr bool is_white_space(char c) {
 // one optional sign, digits up to the first non-digit (0 when there are none), low 16 bits kept.
 int16_t decimal_value(const char* text);
 
+// The same rule over the bytes [from, end) (which need no terminating zero): the one decimal
+// conversion of the program. *stop, when asked for, is where the conversion stopped: the first
+// byte it did not take, or end.
+int16_t decimal_in(const char* from, const char* end, const char** stop);
+
+// The fast case of decimal_in for the usual forms of a header's number, read eight bytes at a
+// time at from: up to three blanks or tabs, a sign or none, then one to fifteen digits followed
+// by another byte. False, *value untouched, for any other form and when fewer than
+// usual_decimal_reach bytes lie between from and end; otherwise *value is decimal_in's.
+inline constexpr std::ptrdiff_t usual_decimal_reach = 3 + 1 + 16;
+bool usual_decimal(const char* from, const char* end, int16_t* value);
+
 // True when text contains "Device #" anywhere.
 bool is_header(const char* text);
 

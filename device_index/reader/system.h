@@ -32,7 +32,7 @@ bool find_in_any_case(const char* name, char* found);
 // The last byte c among the n bytes at s, or nullptr.
 const void* find_last_byte(const void* s, int c, std::size_t n);
 // The processors the program may run on at once: those of its affinity, fewer where a CPU
-// quota holds it to fewer; at least 1.
+// quota holds it to fewer (a cgroup's on Linux); at least 1.
 unsigned usable_processors();
 
 }  // namespace sys

@@ -23,6 +23,79 @@ TEST(decimal_value, ConvertsAsTheDeviceNumberField) {
     for (const number_case& c : cases) EXPECT_EQ(decimal_value(c.text), c.value) << c.text;
 }
 
+// The conversion over a range reads as decimal_value reads the same text, and stops where the
+// number ends or at the range's end.
+TEST(decimal_in, IsTheConversionOfDecimalValueOverARange) {
+    const struct {
+        std::string text;
+        std::size_t end;  // the range's length
+        int16_t value;
+        std::size_t stop;  // where it stopped
+    } cases[] = {
+        {"12", 2, 12, 2},       {"  7x", 4, 7, 3},
+        {"-5", 2, -5, 2},       {"1234", 2, 12, 2},
+        {" \t\n9", 4, 9, 4},    {"   ", 3, 0, 3},
+        {"+-3", 3, 0, 1},       {std::string("1\0002", 3), 3, 1, 1},
+        {"65537 rev", 9, 1, 5},
+    };
+    for (const auto& c : cases) {
+        const char* stop = nullptr;
+        EXPECT_EQ(decimal_in(c.text.data(), c.text.data() + c.end, &stop), c.value) << c.text;
+        EXPECT_EQ(stop, c.text.data() + c.stop) << c.text;
+        if (c.end == c.text.size()) {
+            EXPECT_EQ(decimal_value(c.text.c_str()), c.value) << c.text;
+        }
+    }
+}
+
+// The eight-byte reading is the fast case of the conversion: it takes the usual forms, each read
+// as the conversion reads it, and leaves every other form to it.
+TEST(usual_decimal, TakesTheUsualFormsAsTheConversionReadsThem) {
+    const struct {
+        const char* form;
+        bool fast;
+    } cases[] = {
+        {"12", true},
+        {"7", true},
+        {"0012", true},
+        {"12 (discontinued)", true},
+        {"12/2", true},
+        {" 12", true},
+        {"\t12", true},
+        {"   12", true},
+        {" \t 12", true},
+        {"+12", true},
+        {"-12", true},
+        {"  -65524", true},
+        {"\t+12", true},
+        {"32767", true},
+        {"65548", true},
+        {"12345678", true},
+        {"123456789012345", true},
+        {"1234567890123456", false},
+        {"    12", false},
+        {"\v12", false},
+        {"- 12", false},
+        {"+-12", false},
+        {"x12", false},
+        {"", false},
+        {"   ", false},
+    };
+    for (const auto& c : cases) {
+        // The form as it stands in a line, with the rest of the line after it.
+        const std::string line = std::string(c.form) + "\r\nname and more text after\r\n";
+        const char* end = line.data() + line.size();
+        int16_t value = 12345;
+        EXPECT_EQ(usual_decimal(line.data(), end, &value), c.fast) << c.form;
+        if (c.fast)
+            EXPECT_EQ(value, decimal_in(line.data(), end, nullptr)) << c.form;
+        else
+            EXPECT_EQ(value, 12345) << c.form;
+    }
+    int16_t value = 0;
+    EXPECT_FALSE(usual_decimal("12\n", "12\n" + 3, &value)) << "too few bytes to read words";
+}
+
 TEST(header_number, ReadsFromTheNinthCharacter) {
     const number_case cases[] = {
         {"Device #12\n", 12},
