@@ -92,8 +92,10 @@ TEST(usual_decimal, TakesTheUsualFormsAsTheConversionReadsThem) {
         else
             EXPECT_EQ(value, 12345) << c.form;
     }
+    const std::string short_text = "12\n";
     int16_t value = 0;
-    EXPECT_FALSE(usual_decimal("12\n", "12\n" + 3, &value)) << "too few bytes to read words";
+    EXPECT_FALSE(usual_decimal(short_text.data(), short_text.data() + short_text.size(), &value))
+        << "too few bytes to read words";
 }
 
 TEST(header_number, ReadsFromTheNinthCharacter) {
