@@ -70,7 +70,7 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
     fp->drained = fd < 0;
     fp->pos = fp->end = 0;
     fp->seekable = false;
-    fp->block_offset = fp->next_offset = 0;
+    fp->opened_size = fp->block_offset = fp->next_offset = 0;
 }
 
 bool catalogue_open_path(catalogue_stream* fp, const char* path) {
@@ -79,6 +79,7 @@ bool catalogue_open_path(catalogue_stream* fp, const char* path) {
     if (fd < 0) return false;
     catalogue_attach(fp, fd);
     fp->seekable = true;
+    fp->opened_size = sys::regular_file_size(fd);
     return true;
 }
 

@@ -20,6 +20,7 @@ struct catalogue_stream {
     // Where the block and the next read stand in the file, for a regular file opened by path
     // (seekable): the pass-over on several cores reads ahead at offsets and moves the stream.
     bool seekable = false;
+    std::int64_t opened_size = 0;  // the file's size when it was opened
     std::int64_t block_offset = 0;
     std::int64_t next_offset = 0;
     // The block starts on a cache line (the kernel's copy into one that does not took a tenth

@@ -339,7 +339,11 @@ void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
 
 bool parallel_pass_pays(const catalogue_stream* fp) {
     const std::int64_t at = catalogue_position(fp);
-    if (at < 0 || readers_allowed() < 2) return false;
+    if (at < 0) return false;
+    // A file that was small when it was opened is taken as small: no processor is asked for,
+    // and no system call is made at every block.
+    if (!test_settings.at_every_pass && fp->opened_size - at < least_size) return false;
+    if (readers_allowed() < 2) return false;
     const std::int64_t size = sys::regular_file_size(fp->fd);
     if (test_settings.at_every_pass) return size > at;
     return size - at >= least_size && workers_for(size - at) > 0;
