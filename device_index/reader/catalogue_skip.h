@@ -1,6 +1,8 @@
-// Passing over catalogue text that a reader would read to no effect: lines without a header for
-// the lookup by number, records that cannot match for the text search. Only the block at hand is
-// looked at, and every read after a move gives the pieces it would have given without it.
+// Passing over catalogue text that a reader would read to no effect: pieces without a header for
+// the lookup by number, records that cannot match and pieces between records for the text
+// search. The block at hand is looked at, and where it holds nothing that stops the pass-over the
+// rest of a large file on several cores (parallel_pass.h); every read after a move gives the
+// pieces it would have given without it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,9 @@ struct header_places {
 };
 
 // For the lookup's scan for a header (reads of record_format::scan_read_size): moves fp over the
-// whole lines of its block before the next line that holds the header mark and may carry
-// device_number (over every whole line of the block when none does). ahead carries what was
-// gathered from one call to the next.
+// scan pieces before the next piece that holds the header mark and may carry device_number, or a
+// stop (over every whole piece of the block when none does, and then over the rest of a large
+// file on several cores). ahead carries what was gathered from one call to the next.
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead);
 
 // The search's pass-over is tried again, after a try that moved nothing, only after twice as many
@@ -37,7 +39,8 @@ struct skip_backoff {
 
 // For the text search before each record (the next read looks for a header, reads of
 // record_format::line_read_size): moves fp over records whose name and description cannot contain
-// search (upper-cased); the records after the move are read and matched exactly as before. line
+// search (upper-cased), and over pieces without the header mark between records, block after
+// block; the records after the move are read and matched exactly as before. line
 // is the query's separator pattern: any other than the one this pass-over knows leaves every
 // record to the reading. backoff carries the tries from one record to the next.
 void skip_unmatched_records(catalogue_stream* fp, const char* search, const char* line,

@@ -27,8 +27,8 @@ namespace {
 
 constexpr std::size_t block_size = catalogue_stream::block_size;
 
-// Below this much file after the position, a worker costs more than it saves: starting and
-// ending one takes some 20 us, the one-core pass-over reads 2 MiB in about 150 us.
+// Below this much file after the position the workers were measured no faster than one core (at
+// 15.6 MB about even, at 31 MB faster).
 constexpr std::int64_t least_size = std::int64_t{16} << 20;
 // Each worker gets at least this much of the file, and the segments are no smaller than this.
 constexpr std::int64_t least_share = std::int64_t{2} << 20;
@@ -37,7 +37,7 @@ constexpr std::int64_t least_share = std::int64_t{2} << 20;
 constexpr std::int64_t first_segment = std::int64_t{1} << 20;
 // The later segments: the rest cut into about eight for each reader, at most this long.
 constexpr std::int64_t most_segment = std::int64_t{16} << 20;
-// What a segment's reader asks for past the segment's end at first, while its last line goes
+// What a segment's reader asks for past the segment's end at first, while its last piece goes
 // on (twice as much at each read after).
 constexpr std::size_t tail_read = 256;
 
@@ -60,7 +60,7 @@ struct segment_look {
 struct pass_plan {
     const catalogue_stream* fp;
     const pass_query* query;
-    std::int64_t start;              // the pass-over's start: a line start, between records
+    std::int64_t start;              // the pass-over's start: a piece start, between records
     catalogue_unread held;           // the stream's unread text from start, read already
     std::vector<std::int64_t> ends;  // segment i is [i ? ends[i - 1] : start, ends[i])
     std::vector<segment_look> looks;
