@@ -242,8 +242,8 @@ std::string installed(const std::string& program) {
 }
 
 // Runs the peer on path in the C locale with its output into a pipe that is read to its end, so
-// it writes all it finds (with /dev/null as output GNU grep stops at the first match). Returns
-// its exit status: 0 found, 1 nothing found.
+// it writes all it finds (with /dev/null as output GNU grep stops at the first match), and its
+// standard error into /dev/null. Returns its exit status: 0 found, 1 nothing found.
 int run_peer(const peer_command& peer, const std::string& path) {
     std::vector<std::string> all = {peer.program};
     all.insert(all.end(), peer.args.begin(), peer.args.end());
@@ -258,6 +258,9 @@ int run_peer(const peer_command& peer, const std::string& path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // GNU grep says "binary file matches" on standard error for a file with NUL bytes; the exit
+    // status tells all the benchmark needs.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     const int spawned =
         posix_spawn(&pid, installed(peer.program).c_str(), &actions, nullptr, argv.data(), env);
