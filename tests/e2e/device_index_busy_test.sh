@@ -60,14 +60,7 @@ e2e_expect_modes_restored
 # whole screen back, and the query goes on to its answer.
 held_query
 before=$(e2e_screen -e)
-pid=$(e2e_pid)
-e2e_keys C-z
-e2e_wait_stopped
-e2e_expect "program state" T "$(e2e_state "$pid")"
-e2e_expect "modes while stopped" "$(cat "$e2e_dir/stty.before")" "$(stty -g <"$(e2e_tty)")"
-printf '\033[H\033[2J' >"$(e2e_tty)"  # the terminal is used meanwhile
-e2e_wait_equal "screen cleared while stopped" "" e2e_marks
-e2e_resume
+e2e_stop_and_resume
 e2e_wait_screen "screen back after Ctrl-Z" "$before"
 line_modes() { stty -F "$(e2e_tty)" -a | tr ' ' '\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\n' ' '; }
 e2e_wait_equal "raw modes after Ctrl-Z" "-icanon -echo " line_modes

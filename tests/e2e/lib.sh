@@ -241,6 +241,19 @@ e2e_wait_stopped() { e2e_poll "the program was not stopped" e2e_exists stopped; 
 # Has the pane's shell bring the stopped program back to the foreground.
 e2e_resume() { touch "$e2e_dir/resume"; }
 
+# Ctrl-Z: waits until the program is stopped with the terminal's modes given back, uses the
+# terminal meanwhile (clears it from outside), then has the shell bring the program back.
+e2e_stop_and_resume() {
+    e2e_stopped_pid=$(e2e_pid)
+    e2e_keys C-z
+    e2e_wait_stopped
+    e2e_expect "program state" T "$(e2e_state "$e2e_stopped_pid")"
+    e2e_expect "modes while stopped" "$(cat "$e2e_dir/stty.before")" "$(stty -g <"$(e2e_tty)")"
+    printf '\033[H\033[2J' >"$(e2e_tty)"
+    e2e_wait_equal "screen cleared while stopped" "" e2e_marks
+    e2e_resume
+}
+
 # The one-letter state of process PID (R, S, T, ...), or nothing once it is gone.
 e2e_state() { sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null; }
 

@@ -149,14 +149,7 @@ done
 
 # Ctrl-Z: stopped with the terminal given back; continued: raw again and the whole screen redrawn.
 first_screen
-pid=$(e2e_pid)
-e2e_keys C-z
-e2e_wait_stopped
-e2e_expect "program state" T "$(e2e_state "$pid")"
-e2e_expect "modes while stopped" "$(cat "$e2e_dir/stty.before")" "$(stty -g <"$(e2e_tty)")"
-printf '\033[H\033[2J' >"$(e2e_tty)"  # the terminal is used meanwhile
-e2e_wait_equal "screen cleared while stopped" "" e2e_marks
-e2e_resume
+e2e_stop_and_resume
 e2e_wait_for "Terminal Demo"
 e2e_wait_contains "redrawn after Ctrl-Z" "│ ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ " e2e_row 17
 e2e_keys ok Enter
