@@ -768,23 +768,23 @@ summary_row summarise(const std::vector<query>& queries, const state_timings& t)
 // The processors the benchmark was started on: "all" in --cores.
 cpu_set_t started_on;
 
-// Runs this process (and what it starts) on the processors of spec: "all", or a list as taskset
+// Runs this process (and what it starts) on the processors of cores: "all", or a list as taskset
 // -c takes it ("0,1", "0-3,8").
-void use_cores(const std::string& spec) {
+void use_cores(const std::string& cores) {
     cpu_set_t set = started_on;
-    if (spec != "all") {
+    if (cores != "all") {
         CPU_ZERO(&set);
-        for (std::size_t at = 0; at < spec.size();) {
+        for (std::size_t at = 0; at < cores.size();) {
             char* end = nullptr;
-            const long first = std::strtol(spec.c_str() + at, &end, 10);
+            const long first = std::strtol(cores.c_str() + at, &end, 10);
             long last = first;
             if (*end == '-') last = std::strtol(end + 1, &end, 10);
             for (long c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
-            at = static_cast<std::size_t>(end - spec.c_str()) + 1;
+            at = static_cast<std::size_t>(end - cores.c_str()) + 1;
         }
     }
     if (CPU_COUNT(&set) == 0 || sched_setaffinity(0, sizeof set, &set) != 0)
-        fail("cannot run on the processors " + spec);
+        fail("cannot run on the processors " + cores);
 }
 
 // Measures one table, every query in the state the cache is in, on the processors this process
