@@ -235,28 +235,26 @@ TEST(parallel_pass, AFileChangedDuringThePassOverReadsAsTheOneCoreReadingReadsIt
     };
     for (const auto& c : cases) {
         for (const std::size_t segment : {std::size_t{4099}, block / 2 + 1}) {
-            for (const int number : {7, 12}) {
+            // query(source) on the catalogue changed during the pass-over, and on the text the
+            // change left, which the reading is to show.
+            const auto read_while_changed = [&](const std::string& what, const auto& query) {
                 work_dir::scoped_dir dir;
                 dir.write("DEVICE.DOC", changing_catalogue());
                 changed = false;
                 change_now = c.change;
                 const several_cores forced(segment, change_once);
                 stream_source in("DEVICE.DOC", true);
-                const auto got = reference_catalogue::lookup(in, number);
+                const auto got = query(in);
                 ASSERT_TRUE(changed) << c.what;
-                EXPECT_TRUE(got == reference_catalogue::lookup(changed_text, number))
-                    << c.what << ", segments of " << segment << ", lookup of " << number;
-            }
-            work_dir::scoped_dir dir;
-            dir.write("DEVICE.DOC", changing_catalogue());
-            changed = false;
-            change_now = c.change;
-            const several_cores forced(segment, change_once);
-            stream_source in("DEVICE.DOC", true);
-            const auto got = reference_catalogue::search(in, "HIT");
-            ASSERT_TRUE(changed) << c.what;
-            EXPECT_TRUE(got == reference_catalogue::search(changed_text, "HIT"))
-                << c.what << ", segments of " << segment << ", search";
+                EXPECT_TRUE(got == query(changed_text))
+                    << c.what << ", segments of " << segment << ", " << what;
+            };
+            for (const int number : {7, 12})
+                read_while_changed("lookup of " + std::to_string(number), [&](auto&& source) {
+                    return reference_catalogue::lookup(source, number);
+                });
+            read_while_changed(
+                "search", [](auto&& source) { return reference_catalogue::search(source, "HIT"); });
         }
     }
 }
