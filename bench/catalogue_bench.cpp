@@ -1050,10 +1050,33 @@ std::vector<std::string> core_sets(const std::string& list) {
     return sets;
 }
 
+// The options a user gives; --table, --title, --state, --row-fd and --no-peers are the
+// benchmark's own, for the processes it starts on other processors.
+constexpr char usage[] =
+    "usage: catalogue_bench [--OPTION VALUE]...\n"
+    "  --records N        a size, in records of the first shape (again for more; 600000)\n"
+    "  --shape NAME       a shape to measure (again for more; every shape)\n"
+    "  --runs N           rounds by turns (7)\n"
+    "  --cores SETS       processor sets as taskset -c takes them, ';' between, all (all)\n"
+    "  --peer-cores SETS  the sets on which grep and ripgrep are timed too (every set)\n"
+    "  --workers N        the parallel read's workers (one per processor allowed)\n"
+    "  --dir PATH         where the catalogues are written (bench-data)\n"
+    "  --keep 1           keep the catalogues written\n"
+    "  --seed N           the generator's seed\n"
+    "  --lanes N          the widest scan lanes in process: 64, 32 or 16\n"
+    "  --binary PATH      the program whose memory and first screen are measured\n"
+    "  --sample PATH      the catalogue of its first screen and of the memory it is held to\n"
+    "  --program NAME=PATH  a program typed into, beside the in-process reader (again for more)\n";
+
 settings parse(int argc, char** argv) {
     settings s;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string key = argv[i];
+        if (key == "--help" || key == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 == argc) fail(key + " takes a value\n" + usage);
         const char* value = argv[i + 1];
         if (key == "--records") {
             s.records.push_back(std::strtol(value, nullptr, 10));
@@ -1095,7 +1118,7 @@ settings parse(int argc, char** argv) {
             s.programs.emplace_back(std::string(value, equals),
                                     std::filesystem::absolute(equals + 1).string());
         } else {
-            fail("unknown option " + key);
+            fail("unknown option " + key + "\n" + usage);
         }
     }
     if (s.records.empty()) s.records.push_back(600000);
