@@ -15,6 +15,10 @@ struct probe_bytes {
     char first, last, first_fold, last_fold;
 };
 
+// The bytes one step of the scans' loops looks at, in one stretch of lanes or several: the places
+// of a step come from one 64-bit mask, and whether it holds anything at all from one test.
+inline constexpr std::size_t step = 64;
+
 }  // namespace byte_lanes
 
 #if defined(__x86_64__)
@@ -40,17 +44,41 @@ struct lanes_16 {
               _mm_set1_epi8('\n'),
               _mm_set1_epi8(record_format::end_of_file_mark)};
     }
-    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
+    // Each lane's verdict, all ones where it holds, kept in a vector register until its bits are
+    // asked for.
+    static __m128i start_hits(const char* s, std::size_t k, const probe& p) {
         const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
         const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+        return _mm_and_si128(first, last);
     }
-    static std::uint64_t stops(const char* s, const probe& p) {
+    static __m128i stop_hits(const char* s, const probe& p) {
         const __m128i here = load(s);
         const __m128i stray =
             _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(here, p.cr));
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark))));
+        return _mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark));
+    }
+    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
+        return static_cast<unsigned>(_mm_movemask_epi8(start_hits(s, k, p)));
+    }
+    static std::uint64_t stops(const char* s, const probe& p) {
+        return static_cast<unsigned>(_mm_movemask_epi8(stop_hits(s, p)));
+    }
+    // A step is four stretches: their places joined into one mask, and their verdicts tested
+    // at once.
+    static std::uint64_t step_starts(const char* s, std::size_t k, const probe& p) {
+        std::uint64_t bits = 0;
+        for (std::size_t j = 0; j < step / width; ++j)
+            bits |= starts(s + j * width, k, p) << (j * width);
+        return bits;
+    }
+    static bool step_quiet(const char* s, std::size_t k, const probe& p, bool with_starts,
+                           bool with_stops) {
+        __m128i h = _mm_setzero_si128();
+        for (std::size_t j = 0; j < step / width; ++j) {
+            if (with_starts) h = _mm_or_si128(h, start_hits(s + j * width, k, p));
+            if (with_stops) h = _mm_or_si128(h, stop_hits(s + j * width, p));
+        }
+        return _mm_movemask_epi8(h) == 0;
     }
 };
 
@@ -72,19 +100,40 @@ struct lanes_32 {
               _mm256_set1_epi8('\n'),
               _mm256_set1_epi8(record_format::end_of_file_mark)};
     }
-    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
-                                                                const probe& p) {
+    __attribute__((target("avx2"))) static __m256i start_hits(const char* s, std::size_t k,
+                                                              const probe& p) {
         const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
         const __m256i last =
             _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
+        return _mm256_and_si256(first, last);
     }
-    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
+    __attribute__((target("avx2"))) static __m256i stop_hits(const char* s, const probe& p) {
         const __m256i here = load(s);
         const __m256i stray = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(s + 1), p.lf),
                                                   _mm256_cmpeq_epi8(here, p.cr));
-        return static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark))));
+        return _mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark));
+    }
+    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
+                                                                const probe& p) {
+        return static_cast<unsigned>(_mm256_movemask_epi8(start_hits(s, k, p)));
+    }
+    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
+        return static_cast<unsigned>(_mm256_movemask_epi8(stop_hits(s, p)));
+    }
+    // A step is two stretches.
+    __attribute__((target("avx2"))) static std::uint64_t step_starts(const char* s, std::size_t k,
+                                                                     const probe& p) {
+        return starts(s, k, p) | starts(s + width, k, p) << width;
+    }
+    __attribute__((target("avx2"))) static bool step_quiet(const char* s, std::size_t k,
+                                                           const probe& p, bool with_starts,
+                                                           bool with_stops) {
+        __m256i h = _mm256_setzero_si256();
+        for (std::size_t j = 0; j < step / width; ++j) {
+            if (with_starts) h = _mm256_or_si256(h, start_hits(s + j * width, k, p));
+            if (with_stops) h = _mm256_or_si256(h, stop_hits(s + j * width, p));
+        }
+        return _mm256_testz_si256(h, h) != 0;
     }
 };
 
@@ -116,6 +165,17 @@ struct lanes_64 {
         const __m512i here = load(s);
         return (_mm512_cmpeq_epi8_mask(here, p.cr) & ~_mm512_cmpeq_epi8_mask(load(s + 1), p.lf)) |
                _mm512_cmpeq_epi8_mask(here, p.mark);
+    }
+    // A step is one stretch, and each compare gives its bits at once.
+    __attribute__((target("avx512bw"))) static std::uint64_t step_starts(const char* s,
+                                                                         std::size_t k,
+                                                                         const probe& p) {
+        return starts(s, k, p);
+    }
+    __attribute__((target("avx512bw"))) static bool step_quiet(const char* s, std::size_t k,
+                                                               const probe& p, bool with_starts,
+                                                               bool with_stops) {
+        return ((with_starts ? starts(s, k, p) : 0) | (with_stops ? stops(s, p) : 0)) == 0;
     }
 };
 

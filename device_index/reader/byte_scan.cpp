@@ -3,6 +3,7 @@
 // asked once, and only this file and its lanes (byte_lanes.h) know of vector instructions.
 #include "device_index/reader/byte_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 namespace {
 
 using byte_lanes::probe_bytes;
+using byte_lanes::step;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -48,17 +50,19 @@ const char* first_of(const char* at, std::uint64_t starts, std::uint64_t stops, 
     return nullptr;
 }
 
+// The lowest bit set in bits, or 63 when none is: never 0, so it needs no branch.
+int lowest_or_last(std::uint64_t bits) { return std::countr_zero(bits | std::uint64_t{1} << 63); }
+
 // Writes the places of the bits set in bits, counted from s, to places[n] on; returns the new
-// count. The first is written whatever the count (places has room for it), so that the usual
-// stretch, with no place or one, goes without a branch the processor would mispredict at every
-// header.
+// count. The first is written whatever the count (places has room for it; with no bit set it is
+// a place that is not counted), so that the usual step, with no place or one, goes without a
+// branch the processor would mispredict at every header.
 std::size_t put_places(const char* s, std::uint64_t bits, const char** places, std::size_t n) {
     const auto count = static_cast<std::size_t>(std::popcount(bits));
-    places[n] = s + std::countr_zero(bits);
-    bits &= bits - 1;
+    places[n] = s + lowest_or_last(bits);
     for (std::size_t i = 1; i < count; ++i) {
-        places[n + i] = s + std::countr_zero(bits);
         bits &= bits - 1;
+        places[n + i] = s + std::countr_zero(bits);
     }
     return n + count;
 }
@@ -89,25 +93,21 @@ const char* probe_loop(const char** at, const char* to, const char* text, std::s
                        bool any_case) {
     typename lanes::probe p;
     lanes::make_probe(&p, probe_of(text, k, any_case));
-    const std::size_t reach = (k > 2 ? k - 1 : 1) + lanes::width;  // bytes a step loads from s
-    const char* s = *at;
     constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
-    while (to - s >= static_cast<std::ptrdiff_t>(reach)) {
-        // Two stretches at once while neither holds a candidate: one test for both.
-        if (to - s >= static_cast<std::ptrdiff_t>(reach) + w) {
-            const std::uint64_t both =
-                lanes::starts(s, k, p) | lanes::starts(s + w, k, p) |
-                (with_stops ? lanes::stops(s, p) | lanes::stops(s + w, p) : 0);
-            if (both == 0) {
-                s += 2 * w;
-                continue;
-            }
+    const std::ptrdiff_t reach = (k > 2 ? static_cast<std::ptrdiff_t>(k) - 1 : 1) + w;
+    const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
+    const char* s = *at;
+    for (;;) {
+        // A step at a time while it holds neither a candidate nor a stop: one test for it all.
+        while (to - s >= step_reach && lanes::step_quiet(s, k, p, true, with_stops)) s += step;
+        if (to - s < reach) break;
+        // The step that holds one (or the last bytes), stretch by stretch.
+        for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
+            const std::uint64_t starts = lanes::starts(s, k, p);
+            const std::uint64_t stops = with_stops ? lanes::stops(s, p) : 0;
+            if ((starts | stops) != 0)
+                if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
         }
-        const std::uint64_t starts = lanes::starts(s, k, p);
-        const std::uint64_t stops = with_stops ? lanes::stops(s, p) : 0;
-        if ((starts | stops) != 0)
-            if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
-        s += w;
     }
     *at = s;
     return nullptr;
@@ -126,15 +126,16 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
     const std::size_t reach = (k > 2 ? k - 1 : 1) + w;
     const char* s = *at;
     std::size_t n = 0;
-    // Two stretches a step while neither holds a stop: one test for both, and half the steps.
-    for (; end - s >= static_cast<std::ptrdiff_t>(2 * w) &&
-           to - s >= static_cast<std::ptrdiff_t>(reach + w) && n + 2 * w <= room;
-         s += 2 * w) {
-        const std::uint64_t starts = lanes::starts(s, k, p);
-        const std::uint64_t next_starts = lanes::starts(s + w, k, p);
-        if ((lanes::stops(s, p) | lanes::stops(s + w, p)) != 0) break;
-        n = put_places(s, starts, places, n);
-        n = put_places(s + w, next_starts, places, n);
+    // A step at a time while it holds no stop: its places listed from one mask. The last step
+    // start that keeps the loads before to and the step before end, worked out once.
+    const std::ptrdiff_t before_to = static_cast<std::ptrdiff_t>(step - w + reach);
+    const std::ptrdiff_t room_ahead =
+        to - s < before_to || end - s < static_cast<std::ptrdiff_t>(step)
+            ? -1
+            : std::min(to - s - before_to, end - s - static_cast<std::ptrdiff_t>(step));
+    for (const char* last = s + room_ahead; s <= last && n + step <= room; s += step) {
+        if (!lanes::step_quiet(s, k, p, false, true)) break;
+        n = put_places(s, lanes::step_starts(s, k, p), places, n);
     }
     for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + w <= room; s += w) {
         std::uint64_t starts = lanes::starts(s, k, p);

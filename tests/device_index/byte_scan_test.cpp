@@ -127,6 +127,63 @@ TEST(text_places, AgreeWithAByteByByteLook) {
     text_find_widest(64);
 }
 
+// One text at every place of three steps of 64 bytes, and so across each step's and each lane's
+// edge, in text without another (a line end at byte 60 where it does not meet the text), alone,
+// then with a stop after it, then with a stop before it: every finder finds the text there, or
+// the stop first, and nothing else.
+TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
+    struct text_case {
+        const char* text;
+        const char* written;  // as it stands in the catalogue
+        bool any_case;
+    };
+    const text_case cases[] = {{"Device #", "Device #", false},
+                               {"D#", "D#", false},
+                               {"WYVERN JUKEBOX", "wyvern JukeBox", true}};
+    constexpr std::size_t size = 3 * 64 + 40;
+    for (const std::size_t wide : every_width) {
+        text_find_widest(wide);
+        for (const text_case& c : cases) {
+            const std::string text = c.text;
+            const std::string written = c.written;
+            for (std::size_t at = 0; at + text.size() <= size; ++at) {
+                for (const int stop_side : {0, 1, -1}) {
+                    std::string s(size, '.');
+                    if (at > 61 || at + text.size() <= 60) s.replace(60, 2, "\r\n");
+                    s.replace(at, written.size(), written);
+                    std::size_t stop = std::string::npos;
+                    if (stop_side > 0 && at + text.size() + at % 7 < size)
+                        stop = at + text.size() + at % 7;
+                    if (stop_side < 0 && at >= 1 + at % 5) stop = at - 1 - at % 5;
+                    if (stop != std::string::npos && (stop == 60 || stop == 61)) continue;
+                    if (stop != std::string::npos) s[stop] = at % 2 == 0 ? '\x1A' : '\r';
+                    const char* from = s.data();
+                    const char* to = s.data() + s.size();
+                    const std::string where = "width " + std::to_string(wide) + " text " + text +
+                                              " at " + std::to_string(at) + " stop " +
+                                              std::to_string(stop);
+                    const bool stop_first = stop < at;
+                    ASSERT_EQ(offset(text_find(from, to, text.data(), text.size(), c.any_case), s),
+                              at)
+                        << where;
+                    ASSERT_EQ(
+                        offset(text_or_stop_find(from, to, text.data(), text.size(), c.any_case),
+                               s),
+                        stop_first ? stop : at)
+                        << where;
+                    if (c.any_case) continue;
+                    std::size_t stopped = 0;
+                    const std::vector<std::size_t> expected =
+                        stop_first ? std::vector<std::size_t>{} : std::vector<std::size_t>{at};
+                    ASSERT_EQ(gathered_places(s, text, &stopped), expected) << where;
+                    ASSERT_EQ(stopped, stop) << where;
+                }
+            }
+        }
+    }
+    text_find_widest(64);
+}
+
 // Copying without carriage returns, to a buffer apart and in place, against a byte-by-byte copy.
 TEST(copy_without_carriage_returns, AgreesWithAByteByByteCopy) {
     static const char alphabet[] = {'a', '\r', '\r', '\n', '\0', '\xC4'};
