@@ -28,29 +28,6 @@ uint64_t upper_cased_word(uint64_t word) {
     return word - (lower >> 2);
 }
 
-// The digits at the start of eight bytes: their count (8 when all are digits) and, in *value,
-// the number they make. A digit's byte holds its value after the XOR; any other byte gets its top
-// bit in `other`; the digits are then moved up behind zeros and joined two, four and eight at a
-// time.
-int leading_digits(const char* at, std::uint64_t* value) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    const std::uint64_t x = word ^ (0x30 * ones);
-    const std::uint64_t other = (((x & (0x7F * ones)) + (0x76 * ones)) | x) & (0x80 * ones);
-    const int digits = other == 0 ? 8 : std::countr_zero(other) / 8;
-    if (digits == 0) {
-        *value = 0;
-        return 0;
-    }
-    std::uint64_t v = x << (8 * (8 - digits));
-    v = v * 10 + (v >> 8);
-    *value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-              (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-             32;
-    return digits;
-}
-
 }  // namespace
 
 int16_t decimal_value(const char* text) {
@@ -69,33 +46,6 @@ int16_t decimal_in(const char* from, const char* end, const char** stop) {
     if (negative) value = static_cast<uint16_t>(0u - value);
     if (stop != nullptr) *stop = c;
     return static_cast<int16_t>(value);
-}
-
-bool usual_decimal(const char* from, const char* end, int16_t* value) {
-    if (end - from < usual_decimal_reach) return false;
-    const char* c = from;
-    std::uint64_t digits_value;
-    int digits = leading_digits(c, &digits_value);
-    bool negative = false;
-    if (digits == 0) {  // digits right away are the most usual form by far
-        for (int blanks = 0; blanks < 3 && (*c == ' ' || *c == '\t'); ++blanks) ++c;
-        negative = *c == '-';
-        if (*c == '+' || *c == '-') ++c;
-        digits = leading_digits(c, &digits_value);
-        if (digits == 0) return false;
-    }
-    if (digits == 8) {
-        std::uint64_t low;
-        const int more = leading_digits(c + 8, &low);
-        if (more == 8) return false;
-        std::uint64_t scale = 1;
-        for (int i = 0; i < more; ++i) scale *= 10;
-        digits_value = digits_value * scale + low;
-    }
-    // Unsigned arithmetic keeps the low 16 bits as the conversion does.
-    const auto low_bits = static_cast<std::uint16_t>(negative ? 0 - digits_value : digits_value);
-    *value = static_cast<int16_t>(low_bits);
-    return true;
 }
 
 bool is_header(const char* text) {
