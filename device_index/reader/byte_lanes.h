@@ -73,11 +73,12 @@ struct lanes_16 {
     }
     static bool step_quiet(const char* s, std::size_t k, const probe& p, bool with_starts,
                            bool with_stops) {
-        __m128i h = _mm_setzero_si128();
-        for (std::size_t j = 0; j < step / width; ++j) {
-            if (with_starts) h = _mm_or_si128(h, start_hits(s + j * width, k, p));
-            if (with_stops) h = _mm_or_si128(h, stop_hits(s + j * width, p));
-        }
+        const auto at = [&](std::size_t j) {
+            const __m128i none = _mm_setzero_si128();
+            return _mm_or_si128(with_starts ? start_hits(s + j * width, k, p) : none,
+                                with_stops ? stop_hits(s + j * width, p) : none);
+        };
+        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
         return _mm_movemask_epi8(h) == 0;
     }
 };
@@ -128,11 +129,12 @@ struct lanes_32 {
     __attribute__((target("avx2"))) static bool step_quiet(const char* s, std::size_t k,
                                                            const probe& p, bool with_starts,
                                                            bool with_stops) {
-        __m256i h = _mm256_setzero_si256();
-        for (std::size_t j = 0; j < step / width; ++j) {
-            if (with_starts) h = _mm256_or_si256(h, start_hits(s + j * width, k, p));
-            if (with_stops) h = _mm256_or_si256(h, stop_hits(s + j * width, p));
-        }
+        const __m256i none = _mm256_setzero_si256();
+        const __m256i h =
+            _mm256_or_si256(_mm256_or_si256(with_starts ? start_hits(s, k, p) : none,
+                                            with_stops ? stop_hits(s, p) : none),
+                            _mm256_or_si256(with_starts ? start_hits(s + width, k, p) : none,
+                                            with_stops ? stop_hits(s + width, p) : none));
         return _mm256_testz_si256(h, h) != 0;
     }
 };
