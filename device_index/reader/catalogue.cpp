@@ -70,7 +70,7 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
     fp->drained = fd < 0;
     fp->pos = fp->end = 0;
     fp->seekable = false;
-    fp->opened_size = fp->block_offset = fp->next_offset = 0;
+    fp->opened_size = fp->block_offset = fp->next_offset = fp->closed_to = 0;
 }
 
 bool catalogue_open_path(catalogue_stream* fp, const char* path) {
@@ -147,6 +147,20 @@ bool catalogue_pass_over(catalogue_stream* fp, const char* to) {
     fp->pos = static_cast<std::size_t>(to - fp->block);
     return true;
 }
+
+bool catalogue_close_up(catalogue_stream* fp) {
+    char* text = fp->block + fp->pos;
+    const std::size_t n = fp->end - fp->pos;
+    // The bytes after a 0x1A are closed up too: the text ends before them, they are never read.
+    const std::size_t kept = copy_without_carriage_returns(text, text, n);
+    if (kept == n) return false;
+    fp->end -= n - kept;
+    fp->block_offset += static_cast<std::int64_t>(n - kept);
+    fp->closed_to = fp->block_offset + static_cast<std::int64_t>(fp->end);
+    return true;
+}
+
+bool catalogue_closed_up(const catalogue_stream* fp) { return fp->closed_to > fp->block_offset; }
 
 bool catalogue_read_on(catalogue_stream* fp, std::size_t most) {
     const std::size_t kept = fp->end - fp->pos;

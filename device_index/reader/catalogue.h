@@ -21,8 +21,12 @@ struct catalogue_stream {
     // (seekable): the pass-over on several cores reads ahead at offsets and moves the stream.
     bool seekable = false;
     std::int64_t opened_size = 0;  // the file's size when it was opened
+    // block_offset is the offset of block[0] as if the block's text ended where its last byte
+    // was read (next_offset): once its carriage returns are closed up (catalogue_close_up), the
+    // text before closed_to is not at the file's offsets.
     std::int64_t block_offset = 0;
     std::int64_t next_offset = 0;
+    std::int64_t closed_to = 0;
     // The block starts on a cache line (the kernel's copy into one that does not took a tenth
     // longer); it is placed so at run time, as not every platform aligns a local beyond 16 bytes.
     char storage[block_size + 63];
@@ -76,6 +80,16 @@ bool catalogue_pass_to(catalogue_stream* fp, const char* to);
 // Passes over the unread text up to `to`, which must lie in it after where fp stands: the next
 // read starts its piece there. Returns true when fp moved; any other point is refused.
 bool catalogue_pass_over(catalogue_stream* fp, const char* to);
+
+// Closes up the carriage returns of the unread text in the block, in place: the reading drops
+// them as it copies a piece, so every later read gives the pieces it would have given. The
+// block's offsets then run as if its text ended where it was read (see block_offset). Returns
+// whether any was dropped.
+bool catalogue_close_up(catalogue_stream* fp);
+
+// Whether the block holds text that was closed up: its offsets before fp->closed_to are not the
+// file's.
+bool catalogue_closed_up(const catalogue_stream* fp);
 
 // Keeps the unread text of the block, fewer than `most` bytes, at its start and reads the file on
 // after it, for a pass-over that goes on past the block; false, and the stream at its end as a

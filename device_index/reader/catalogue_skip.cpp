@@ -1,8 +1,11 @@
 // A header can only be read from a line that holds the header mark (and a header of another
 // number is of no use to the lookup either), and a record can only match when its text holds the
 // search text in some case, so text without either is passed over by line.
-// A carriage return inside a line (not just before its line feed) stops the pass-over too, since
-// dropping it may join the halves of either, and so does a 0x1A, since the text ends there.
+// A carriage return inside a line (not just before its line feed) stops the scans, since
+// dropping it may join the halves of either and shifts the pieces: the block's text is then
+// closed up as the reading sees it (catalogue_close_up) and looked at again, so text of lines
+// ended by carriage returns alone is passed over where it stands too. A 0x1A stops the
+// pass-over, since the text ends there.
 // After a passed-over stretch the search must again be between records: that is certain just
 // after a separator line without the header mark whose piece with the separator follows at least
 // as many pieces without it as a record has fixed lines (or the start of the stretch): whatever
@@ -35,6 +38,13 @@ constexpr bool within_a_line(const char* mark) {
 static_assert(within_a_line(header_mark), "the header mark lies within one line");
 static_assert(within_a_line(record_format::separator_pattern),
               "the separator pattern lies within one line");
+
+// Whether the scans stopped at a carriage return inside a line: the reading drops it, so the
+// block's text closed up reads as this one does. One in the block's last byte may come before a
+// line feed (a CR LF across the block's edge): it stays a stop, the reading takes its piece.
+bool at_stray_carriage_return(const char* stop, const char* to) {
+    return stop != nullptr && *stop == '\r' && stop + 1 < to && stop[1] != '\n';
+}
 
 // The start of the line holding at: just after the last line feed in [from, at), else from.
 // Reads restart their pieces at from, so a line cut by from counts from there.
@@ -81,17 +91,32 @@ bool usual_number(const char* at, const char* to, int16_t* number) {
     return usual_decimal(at + record_format::number_offset, to, number);
 }
 
+// The start of the line holding each of the places met in order in text that starts a piece:
+// only the text after the place met before is looked through for a line feed, so a line of many
+// places (text whose lines end in carriage returns alone is one line) is looked through once.
+struct line_starts {
+    const char* line;  // the start of the line holding `seen`
+    const char* seen;
+    const char* of(const char* at) {
+        const void* lf = sys::find_last_byte(seen, '\n', static_cast<std::size_t>(at - seen));
+        if (lf != nullptr) line = static_cast<const char*>(lf) + 1;
+        seen = at;
+        return line;
+    }
+};
+
 // The header mark at `at`, in unread text [from, to) that starts a line, is no header of number
 // as the reading reads it: the scan piece holding it (pieces of 84 bytes from the line's start)
 // reads as another number, or the mark lies across two pieces and so in neither. Known from the
 // piece alone, whatever its form; false when the piece goes on past to, so the reading takes it.
-// Carriage returns other than just before a line feed are stops of the scan, and a line holding
-// one is never passed over, so the pieces are counted as they stand.
-bool is_no_header_of(const char* from, const char* at, const char* to, int16_t number) {
+// Carriage returns other than just before a line feed are stops of the scan (the block's text is
+// then closed up and looked at again), so the pieces are counted as they stand.
+bool is_no_header_of(const char* from, const char* at, const char* to, int16_t number,
+                     line_starts* lines) {
     int16_t value = 0;
     const bool at_line_start = at == from || at[-1] == '\n';
     if (at_line_start && usual_number(at, to, &value)) return value != number;
-    const char* start = at_line_start ? at : line_start(from, at);
+    const char* start = at_line_start ? at : lines->of(at);
     const auto offset = static_cast<std::size_t>(at - start);
     const std::size_t piece = offset / longest_scan_piece;
     if ((offset + header_mark_length - 1) / longest_scan_piece != piece) return true;
@@ -105,12 +130,13 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
 // none. ahead holds the places gathered from from on, and gathers more as they are needed.
 const char* first_header_stop(const char* from, const char* to, int16_t number,
                               header_places* ahead) {
+    line_starts lines{from, from};
     for (;;) {
         for (; ahead->next < ahead->count; ++ahead->next) {
             const char* place = ahead->places[ahead->next];
             if (place < from) continue;  // in a line the reading has taken
             if (std::memcmp(place, header_mark, header_mark_length) != 0) continue;
-            if (is_no_header_of(from, place, to, number)) continue;
+            if (is_no_header_of(from, place, to, number, &lines)) continue;
             return place;
         }
         if (ahead->stop != nullptr) return ahead->stop;
@@ -172,17 +198,63 @@ bool ends_a_record(const char* from, const char* start, const char* mark, const 
     return from_between || before_it >= record_format::fixed_lines;
 }
 
-// Just after the last separator line in [from, limit) that surely ends a record, or nullptr.
-// limit is the start of a line, so every separator before it lies in a line ended by a line feed.
+// The separator pattern at mark, in the line from start whose piece holding it ends before the
+// line does (a line of many pieces; text whose lines end in carriage returns alone is one line):
+// that piece ends a record or stands between records as the search reads it when it ends before
+// limit, holds the pattern whole, no header mark and no zero byte before the pattern, and follows
+// at least record_format::fixed_lines pieces without the mark (or all of them back to from when
+// from_between). Returns its end, the start of the next piece, or nullptr; *earlier is where an
+// earlier separator may end whole, for the next look.
+const char* piece_record_end(const char* from, const char* start, const char* mark,
+                             const char* limit, bool from_between, const char** earlier) {
+    const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
+    const std::ptrdiff_t piece = (mark - start) / longest_piece;
+    const char* piece_from = start + piece * longest_piece;
+    const char* piece_end = piece_from + longest_piece;
+    *earlier = mark + last;  // the next place before mark
+    if (mark + last >= piece_end) return nullptr;
+    *earlier = piece_from + last;  // every place of this piece has its answer
+    // A piece that ends at a line feed is the line's last, looked at by ends_a_record; one
+    // whose last byte is a carriage return before a line feed goes on to it.
+    if (piece_end >= limit || piece_end[-1] == '\r' ||
+        std::memchr(mark, '\n', static_cast<std::size_t>(piece_end - mark)) != nullptr)
+        return nullptr;
+    if (holds_header(piece_from, piece_end)) return nullptr;
+    if (std::memchr(piece_from, '\0', static_cast<std::size_t>(mark - piece_from)) != nullptr)
+        return nullptr;
+    const std::ptrdiff_t within =
+        piece < record_format::fixed_lines ? piece : record_format::fixed_lines;
+    if (holds_header(piece_from - within * longest_piece, piece_from)) return nullptr;
+    std::ptrdiff_t before_it = piece;
+    while (before_it < record_format::fixed_lines && start > from) {
+        const char* before = line_start(from, start - 1);
+        if (holds_header(before, start - 1)) return nullptr;
+        before_it += pieces_of(before, start - 1);
+        start = before;
+    }
+    return from_between || before_it >= record_format::fixed_lines ? piece_end : nullptr;
+}
+
+// Just after the last separator line in [from, limit) that surely ends a record, or the end of
+// the last such piece of a longer line, or nullptr. limit is the start of a piece.
 const char* record_end_before(const char* from, const char* limit, bool from_between) {
     const char* end = limit;
+    const char* start = nullptr;  // the line of the separator looked at, while it is the same
+    const char* lf = nullptr;
     while (const char* mark = separator_find_last(from, end)) {
-        const char* start = line_start(from, mark);
-        const void* lf = std::memchr(mark, '\n', static_cast<std::size_t>(limit - mark));
-        if (lf != nullptr &&
-            ends_a_record(from, start, mark, static_cast<const char*>(lf), from_between))
-            return static_cast<const char*>(lf) + 1;
-        end = start;
+        if (start == nullptr || mark < start) {
+            start = line_start(from, mark);
+            lf = static_cast<const char*>(
+                std::memchr(mark, '\n', static_cast<std::size_t>(limit - mark)));
+        }
+        if (lf != nullptr && ends_a_record(from, start, mark, lf, from_between)) return lf + 1;
+        // A line within one piece has no other record end; a longer one may end one by a piece.
+        if (lf != nullptr && lf - start < longest_piece) {
+            end = start;
+            continue;
+        }
+        if (const char* piece_end = piece_record_end(from, start, mark, limit, from_between, &end))
+            return piece_end;
     }
     return nullptr;
 }
@@ -222,9 +294,12 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     for (;;) {
         const catalogue_unread unread = catalogue_peek(fp);
         const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
+        if (at_stray_carriage_return(hit, unread.to) && catalogue_close_up(fp)) continue;
         if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
         const char* stop = hit != nullptr ? hit : unread.to;
-        const char* end = record_end_before(unread.from, line_start(unread.from, stop), true);
+        const char* end = record_end_before(
+            unread.from, piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece)),
+            true);
         // From between records the reading stays so over the pieces without the header mark.
         const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
         const char* unmarked = piece_start(unread.from, mark != nullptr ? mark : stop,
@@ -240,7 +315,7 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
 
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead) {
     // Wherever fp stands, the next read starts a piece: pieces are counted from there.
-    const catalogue_unread unread = catalogue_peek(fp);
+    catalogue_unread unread = catalogue_peek(fp);
     const pass_query query{static_cast<std::ptrdiff_t>(longest_scan_piece),
                            header_stop,
                            header_raw,
@@ -264,6 +339,14 @@ void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_pla
         ahead->block = unread.block;
     }
     const char* stop = first_header_stop(unread.from, unread.to, device_number, ahead);
+    if (at_stray_carriage_return(stop, unread.to) && catalogue_close_up(fp)) {
+        // The places gathered lie in the text as it stood: the closed-up text is looked at anew.
+        unread = catalogue_peek(fp);
+        ahead->next = ahead->count = 0;
+        ahead->looked_to = unread.from;
+        ahead->stop = nullptr;
+        stop = first_header_stop(unread.from, unread.to, device_number, ahead);
+    }
     catalogue_pass_over(
         fp, piece_start(unread.from, stop != nullptr ? stop : unread.to, longest_scan_piece));
     // No stop in the block: the rest of a large file is passed over on several cores.

@@ -343,6 +343,10 @@ bool parallel_pass_pays(const catalogue_stream* fp) {
     // A file that was small when it was opened is taken as small: no processor is asked for,
     // and no system call is made at every block.
     if (!test_settings.at_every_pass && fp->opened_size - at < least_size) return false;
+    // A block that held carriage returns inside lines was closed up for the one-core pass-over
+    // (its offsets are not the file's); the next most likely holds them too, and the workers stop
+    // at each: it is passed over on one core as well.
+    if (catalogue_closed_up(fp)) return false;
     if (readers_allowed() < 2) return false;
     const std::int64_t size = sys::regular_file_size(fp->fd);
     if (test_settings.at_every_pass) return size > at;

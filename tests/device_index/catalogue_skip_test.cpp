@@ -450,4 +450,110 @@ TEST(catalogue_skip, HeadersOfRandomFormsAreReadAsThePlainReadingReadsThem) {
     }
 }
 
+// The search for search through the passing-over stream gives what the plain reading gives; the
+// catalogue is DEVICE.DOC of the current directory.
+void expect_search_as_plain_reading(const std::string& bytes, const char* search,
+                                    const std::string& what) {
+    stream_source in("DEVICE.DOC", true);
+    EXPECT_TRUE(reference_catalogue::search(in, search) ==
+                reference_catalogue::search(bytes, search))
+        << what << ", search for " << search;
+}
+
+// Records of other numbers with lines ended by `end`, without the text HIT, then filler up to
+// a multiple of the scan's pieces (84 bytes as read) and `lead` bytes more, so that what follows
+// starts `lead` bytes into a piece of the reading.
+std::string records_then_lead(const std::string& end, std::size_t lead) {
+    std::string bytes;
+    for (int i = 0; i < 30; ++i)
+        bytes += "Device #" + std::to_string(100 + i) + end + "other" + end + "price" + end +
+                 "first" + end + "unshown" + end + "\xC4\xC4\xC4" + end;
+    const std::size_t piece = record_format::scan_read_size - 1;
+    const bool one_line = end == "\r";  // the whole text before is one line, CRs dropped
+    std::size_t read = 0;
+    for (const char c : bytes) read += c != '\r';
+    const std::size_t pad = one_line ? (piece - read % piece) % piece : 0;
+    return bytes + std::string(pad + lead, 'x');
+}
+
+// Lines ended by carriage returns alone, and carriage returns inside lines, are passed over where
+// they stand (the block's text closed up as the reading sees it), and read as the plain reading
+// reads them: the header looked for and the search text split by a carriage return at every
+// place, at every offset into a piece around its edges, in lines ended by CR LF and by CR alone.
+TEST(catalogue_skip, TextSplitByCarriageReturnsIsReadAsThePlainReadingReadsIt) {
+    const std::string header = "Device #12";
+    const std::string name = "the HIT";
+    work_dir::scoped_dir dir;
+    for (const std::string end : {"\r\n", "\r"}) {
+        for (const std::size_t lead : {0, 1, 76, 77, 83, 84, 85, 160}) {
+            for (std::size_t at = 0; at <= header.size(); ++at) {
+                std::string split = header;
+                split.insert(at, "\r");
+                std::string hit = name;
+                hit.insert(4 + at % 4, "\r");
+                const std::string bytes = records_then_lead(end, lead) + split + end + hit + end +
+                                          "price" + end + "first" + end + "unshown" + end +
+                                          "\xC4\xC4\xC4" + end;
+                dir.write("DEVICE.DOC", bytes);
+                const std::string what =
+                    "lines ended by " + std::string(end.size() == 2 ? "CR LF" : "CR") + ", " +
+                    std::to_string(lead) + " bytes into a piece, a CR at " + std::to_string(at);
+                // The mark at a piece's start is the header looked for, anywhere else none.
+                EXPECT_EQ(reference_catalogue::lookup(bytes, 12).found, lead % 84 == 0) << what;
+                expect_lookups_as_plain_reading(bytes, {12, 13, 100, 129}, what);
+                expect_search_as_plain_reading(bytes, "HIT", what);
+            }
+        }
+    }
+}
+
+// Carriage returns at a block's edge (in its last byte, its first, or splitting the mark across
+// it) and before a 0x1A, in lines ended by CR alone.
+TEST(catalogue_skip, CarriageReturnsAtABlockEdgeAndBeforeA0x1AAreReadAsThePlainReadingReadsThem) {
+    const std::size_t block = catalogue_stream::block_size;
+    std::string lines;
+    while (lines.size() < block - 200) lines += "Device #13\rname\rprice\r";
+    const std::string target = "Device #12\rthe HIT\rprice\rfirst\runshown\r\xC4\xC4\xC4\r";
+    work_dir::scoped_dir dir;
+    for (std::size_t back = 0; back <= 12; ++back) {
+        // The target starts `back` bytes before the block's edge: a CR ends the block at 1.
+        std::string bytes = lines + std::string(block - back - lines.size(), 'x') + target;
+        dir.write("DEVICE.DOC", bytes);
+        const std::string what = std::to_string(back) + " bytes before a block's edge";
+        expect_lookups_as_plain_reading(bytes, {12, 13}, what);
+        expect_search_as_plain_reading(bytes, "HIT", what);
+    }
+    for (const std::string tail : {"\r\x1A", "\r\r\x1A\r", "\x1A\r"}) {
+        const std::string bytes = lines + tail + target;
+        dir.write("DEVICE.DOC", bytes);
+        EXPECT_FALSE(reference_catalogue::lookup(bytes, 12).found) << "the text ends at the 0x1A";
+        expect_lookups_as_plain_reading(bytes, {12, 13}, "a 0x1A");
+        expect_search_as_plain_reading(bytes, "HIT", "a 0x1A");
+    }
+}
+
+// A block of lines ended by CR alone is passed over in one pass-over, not left to the reading:
+// the lookup goes to the block's last piece, the search (no header mark) through every block.
+TEST(catalogue_skip, LinesEndedByCarriageReturnsArePassedOverWhereTheyStand) {
+    const std::size_t block = catalogue_stream::block_size;
+    for (const std::string line : {"name\rprice\rfirst\r", "the stray\r CR\r\n"}) {
+        std::string bytes;
+        while (bytes.size() < 3 * block) bytes += line;
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        work_dir::scoped_dir dir;
+        dir.write("DEVICE.DOC", bytes + "\n" + record("Device #12", "HIT", "t\r\n" + rule));
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        char piece[record_format::scan_read_size];
+        ASSERT_NE(catalogue_gets(piece, sizeof piece, &fp), nullptr);  // the first block read
+        header_places ahead;
+        skip_to_header_line(&fp, 12, &ahead);
+        EXPECT_GT(catalogue_position(&fp), static_cast<std::int64_t>(block) - 85) << line;
+        catalogue_stream search;
+        ASSERT_TRUE(catalogue_open_path(&search, "DEVICE.DOC"));
+        skip_backoff backoff;
+        skip_unmatched_records(&search, "HIT", record_format::separator_pattern, &backoff);
+        EXPECT_GT(catalogue_position(&search), size - record_format::line_read_size) << line;
+    }
+}
 }  // namespace

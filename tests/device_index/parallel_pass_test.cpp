@@ -63,6 +63,8 @@ TEST(parallel_pass, EveryKindOfLineAcrossASegmentEdgeIsReadAsThePlainReadingRead
         {"a header of another number, then CR LF", "Device #13\r\n", true},
         {"a header after blanks and a sign", "Device #  +13\r\n", true},
         {"a stray carriage return", "Device #13\r\r\n", true},
+        {"lines ended by carriage returns alone", "Device #13\rname\rDevice #12\r\n", true},
+        {"the header looked for split by a carriage return", "Devi\rce #12\r\n", true},
         {"a 0x1A", "Device #13\x1A\r\n", false},
         {"a separator", "\xC4\xC4\xC4\r\n", true},
         {"the search text", "the HIT and more\r\n", true},
