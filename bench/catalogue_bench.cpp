@@ -94,6 +94,8 @@ const shape shapes[] = {
      [](catalogue_generator::options& o) {
          o.filler = catalogue_generator::options::filler_kind::nul_bytes;
      }},
+    {"cr-only", "lines ending in CR alone (no line feed), then one record",
+     [](catalogue_generator::options& o) { o.cr_only = true; }},
     {"word-line", "one line of words (no header mark, no line feed), then one record",
      [](catalogue_generator::options& o) {
          o.filler = catalogue_generator::options::filler_kind::word_line;

@@ -166,6 +166,9 @@ catalogue_case make_case(std::uint64_t seed) {
     opt.lead_every = shape == 2 || shape == 7 ? 2 : 0;
     opt.remark_every = shape == 3 || shape == 7 ? 2 : 0;
     opt.crlf = shape != 4 && shape != 7;
+    // Lines ended by carriage returns alone (the whole catalogue one line to the reading, but for
+    // the marker record) in every shape with records now and then.
+    opt.cr_only = seed % 7 == 3;
     opt.short_records = shape == 5 || shape == 7;
     opt.long_lines = shape == 6 || shape == 7;
     if (shape >= 8) {

@@ -3,6 +3,7 @@
 #include "tools/catalogue_generator/catalogue_generator.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace catalogue_generator {
@@ -133,14 +134,23 @@ struct writer {
     const options& opt;
     random_source& rng;
     std::string& out;
-    long long written = 0;  // bytes of every line so far
-    // A line as stored: its text, maybe with a stray carriage return, then CR LF or LF.
+    long long written = 0;       // bytes of every line so far
+    bool cr_only = opt.cr_only;  // until the marker record
+    // A line as stored: its text, maybe with a stray carriage return, then CR LF, LF or CR.
     void line(std::string text) {
         if (opt.stray_cr_every > 0 && !text.empty() && rng.one_in(opt.stray_cr_every))
             text.insert(text.begin() + rng.below(static_cast<int>(text.size())), '\r');
+        const char* end = cr_only ? "\r" : opt.crlf ? "\r\n" : "\n";
         out += text;
-        out += opt.crlf ? "\r\n" : "\n";
-        written += static_cast<long long>(text.size()) + (opt.crlf ? 2 : 1);
+        out += end;
+        written += static_cast<long long>(text.size() + std::strlen(end));
+    }
+    // The lines ended by carriage returns alone end here, with a line feed.
+    void end_cr_only_lines() {
+        if (!cr_only) return;
+        cr_only = false;
+        out += '\n';
+        ++written;
     }
     std::string description() { return sentence(rng, description_length(rng, opt.long_lines)); }
     void record(int number, const std::string& name, const std::string& last_description) {
@@ -215,6 +225,7 @@ bool generate(const options& opt, std::string& chunk, Flush flush) {
             if (chunk.size() > chunk_bytes && !flush()) return false;
         }
     }
+    w.end_cr_only_lines();
     w.record(opt.marker_number, "Wexbridge marker unit",
              std::string("the one ") + marker_text + " in stock");
     return flush();

@@ -1,6 +1,7 @@
 // Realistic device catalogues for benchmarks and differential tests, deterministic from a seed:
-// CRLF or LF lines, code page 437 letters, long lines, odd records, header numbers written in many
-// forms and optional stray carriage returns; or one line longer than any block, then one record.
+// CRLF, LF or CR lines, code page 437 letters, long lines, odd records, header numbers written in
+// many forms and optional stray carriage returns; or one line longer than any block, then one
+// record.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct options {
     int stray_cr_every = 0;
     // Lines end in CR LF, else in LF alone.
     bool crlf = true;
+    // The lines before the marker record end in a carriage return alone (an old Mac file: one
+    // line to the reading), the last of them with a line feed after it; the marker record's
+    // lines end as crlf says.
+    bool cr_only = false;
     // The header forms. Every number keeps its 16-bit value (low_number to high_number) whatever
     // form it is written in. About one header in this many:
     //   wrapped_every: has 65,536 times a number of 1 to 8 digits added (5 to 13 digits in all);
