@@ -259,6 +259,45 @@ const char* record_end_before(const char* from, const char* limit, bool from_bet
     return nullptr;
 }
 
+// The first piece at or after `at` (pieces of the search's reads from `from`, in one line) that
+// holds text (k bytes) whole with no zero byte before it, as the reading's test for it finds it,
+// and ends by limit: its start, or nullptr.
+const char* piece_holding(const char* from, const char* at, const char* limit, const char* text,
+                          std::size_t k) {
+    while (at < limit) {
+        const char* found = text_find(at, limit, text, k, false);
+        if (found == nullptr) return nullptr;
+        const char* piece = from + (found - from) / longest_piece * longest_piece;
+        if (piece + longest_piece > limit) return nullptr;
+        if (found + k <= piece + longest_piece &&
+            std::memchr(piece, '\0', static_cast<std::size_t>(found - piece)) == nullptr)
+            return piece;
+        at = found + 1;
+    }
+    return nullptr;
+}
+
+// From `from`, between records at the start of a piece, the records of a line of many pieces
+// (text whose lines end in carriage returns alone is one line) followed as the search reads
+// them, piece by piece, up to the first line feed or limit: a header piece, the fixed lines'
+// pieces, then pieces until one holds the separator. The end of the last record that ends by
+// then, between records, or nullptr.
+const char* records_by_piece(const char* from, const char* limit) {
+    if (const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(limit - from)))
+        limit = from + (static_cast<const char*>(lf) - from) / longest_piece * longest_piece;
+    const char* between = nullptr;
+    const char* at = from;
+    for (;;) {
+        const char* header = piece_holding(from, at, limit, header_mark, header_mark_length);
+        if (header == nullptr) return between;
+        const char* body = header + (record_format::fixed_lines + 1) * longest_piece;
+        const char* rule = piece_holding(from, body, limit, record_format::separator_pattern,
+                                         record_format::separator_length);
+        if (rule == nullptr) return between;
+        between = at = rule + longest_piece;
+    }
+}
+
 // The search's first stop in the whole lines [from, to): the line of a possible hit or of a stop.
 const char* search_stop(const char* from, const char* to, const void* query) {
     const auto* search = static_cast<const char*>(query);
@@ -297,9 +336,12 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
         if (at_stray_carriage_return(hit, unread.to) && catalogue_close_up(fp)) continue;
         if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
         const char* stop = hit != nullptr ? hit : unread.to;
-        const char* end = record_end_before(
-            unread.from, piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece)),
-            true);
+        const char* limit = piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece));
+        const char* end = record_end_before(unread.from, limit, true);
+        if (catalogue_closed_up(fp))
+            if (const char* r = records_by_piece(unread.from, limit);
+                r != nullptr && (end == nullptr || r > end))
+                end = r;
         // From between records the reading stays so over the pieces without the header mark.
         const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
         const char* unmarked = piece_start(unread.from, mark != nullptr ? mark : stop,
