@@ -337,15 +337,20 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
         if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
         const char* stop = hit != nullptr ? hit : unread.to;
         const char* limit = piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece));
-        const char* end = record_end_before(unread.from, limit, true);
+        // From between records the reading stays so over the pieces without the header mark.
+        const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
+        const char* unmarked =
+            mark != nullptr
+                ? piece_start(unread.from, mark, static_cast<std::size_t>(longest_piece))
+                : limit;
+        // A sure record end lies before limit, and so never past unmarked when no mark stands
+        // before stop: it is looked for only after a mark (a long stretch without one, NUL bytes
+        // or a line of words, is then not looked through once more).
+        const char* end = mark != nullptr ? record_end_before(unread.from, limit, true) : nullptr;
         if (catalogue_closed_up(fp))
             if (const char* r = records_by_piece(unread.from, limit);
                 r != nullptr && (end == nullptr || r > end))
                 end = r;
-        // From between records the reading stays so over the pieces without the header mark.
-        const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
-        const char* unmarked = piece_start(unread.from, mark != nullptr ? mark : stop,
-                                           static_cast<std::size_t>(longest_piece));
         moved |= catalogue_pass_over(fp, end != nullptr && end > unmarked ? end : unmarked);
         if (hit != nullptr || mark != nullptr ||
             !catalogue_read_on(fp, static_cast<std::size_t>(longest_piece)))
