@@ -50,16 +50,20 @@ const char* first_of(const char* at, std::uint64_t starts, std::uint64_t stops, 
     return nullptr;
 }
 
-// The lowest bit set in bits, or 63 when none is: never 0, so it needs no branch.
-int lowest_or_last(std::uint64_t bits) { return std::countr_zero(bits | std::uint64_t{1} << 63); }
+// The lowest bit set in bits, or the last of the `width` it holds when none is: the place it
+// gives lies in the stretch either way, and the count is never 0, so it needs no branch.
+int lowest_or_last(std::uint64_t bits, std::size_t width) {
+    return std::countr_zero(bits | std::uint64_t{1} << (width - 1));
+}
 
-// Writes the places of the bits set in bits, counted from s, to places[n] on; returns the new
-// count. The first is written whatever the count (places has room for it; with no bit set it is
-// a place that is not counted), so that the usual step, with no place or one, goes without a
-// branch the processor would mispredict at every header.
-std::size_t put_places(const char* s, std::uint64_t bits, const char** places, std::size_t n) {
+// Writes the places of the bits set in bits (a mask of `width` places from s) to places[n] on;
+// returns the new count. The first is written whatever the count (places has room for it; with
+// no bit set it is a place that is not counted), so that the usual step, with no place or one,
+// goes without a branch the processor would mispredict at every header.
+std::size_t put_places(const char* s, std::uint64_t bits, std::size_t width, const char** places,
+                       std::size_t n) {
     const auto count = static_cast<std::size_t>(std::popcount(bits));
-    places[n] = s + lowest_or_last(bits);
+    places[n] = s + lowest_or_last(bits, width);
     for (std::size_t i = 1; i < count; ++i) {
         bits &= bits - 1;
         places[n + i] = s + std::countr_zero(bits);
@@ -135,7 +139,7 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
             : std::min(to - s - before_to, end - s - static_cast<std::ptrdiff_t>(step));
     for (const char* last = s + room_ahead; s <= last && n + step <= room; s += step) {
         if (!lanes::step_quiet(s, k, p, false, true)) break;
-        n = put_places(s, lanes::step_starts(s, k, p), places, n);
+        n = put_places(s, lanes::step_starts(s, k, p), step, places, n);
     }
     for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + w <= room; s += w) {
         std::uint64_t starts = lanes::starts(s, k, p);
@@ -144,9 +148,9 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
             starts &= (stops & (0 - stops)) - 1;  // the places before the first stop
             *stop = s + std::countr_zero(stops);
             *at = *stop;
-            return put_places(s, starts, places, n);
+            return put_places(s, starts, w, places, n);
         }
-        n = put_places(s, starts, places, n);
+        n = put_places(s, starts, w, places, n);
     }
     *at = s;
     return n;
