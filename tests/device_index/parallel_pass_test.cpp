@@ -282,4 +282,33 @@ TEST(parallel_pass, WorkersStartOnlyWhereTheyPay) {
     expect_as_plain_reading(large, 12, "HIT", "40 MB, as measured");
 }
 
+// A block closed up for its carriage returns inside lines is passed over on one core, and the
+// workers take the rest of a large file from the first block without them; the reading is the
+// plain reading's throughout.
+TEST(parallel_pass, AClosedUpBlockIsLeftToOneCoreAndTheWorkersTakeTheRest) {
+    std::string large;
+    while (large.size() < 3 * block) large += "Device #13\rname\rprice\r";
+    large += "\n" + other_records(std::size_t{40} << 20) +
+             record("Device #12", "twelve HIT", "t\r\n" + rule);
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", large);
+    {
+        catalogue_stream fp;
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        char piece[record_format::scan_read_size];
+        ASSERT_NE(catalogue_gets(piece, sizeof piece, &fp), nullptr);
+        header_places ahead;
+        skip_to_header_line(&fp, 12, &ahead);
+        EXPECT_TRUE(catalogue_closed_up(&fp));
+        EXPECT_FALSE(parallel_pass_pays(&fp)) << "after a closed-up block";
+    }
+    static int passes = 0;
+    parallel_pass_test_settings counted;
+    counted.during_pass = [] { ++passes; };
+    parallel_pass_test_set(counted);
+    expect_as_plain_reading(large, 12, "HIT", "40 MB after lines ended by carriage returns");
+    parallel_pass_test_set({});
+    EXPECT_EQ(passes > 0, sys::usable_processors() > 1) << "the workers read the rest";
+}
+
 }  // namespace
