@@ -81,6 +81,18 @@ struct lanes_16 {
         const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
         return _mm_movemask_epi8(h) == 0;
     }
+    // The same for two texts at once, with the stops: the first's places, the second's (m bytes,
+    // its probe q) and the stops joined before the one test.
+    static bool step_quiet_two(const char* s, std::size_t k, const probe& p, std::size_t m,
+                               const probe& q) {
+        const auto at = [&](std::size_t j) {
+            const char* t = s + j * width;
+            return _mm_or_si128(_mm_or_si128(start_hits(t, k, p), start_hits(t, m, q)),
+                                stop_hits(t, p));
+        };
+        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
+        return _mm_movemask_epi8(h) == 0;
+    }
 };
 
 // The lanes of AVX2, used only where the processor has it.
@@ -137,6 +149,17 @@ struct lanes_32 {
                                             with_stops ? stop_hits(s + width, p) : none));
         return _mm256_testz_si256(h, h) != 0;
     }
+    __attribute__((target("avx2"))) static bool step_quiet_two(const char* s, std::size_t k,
+                                                               const probe& p, std::size_t m,
+                                                               const probe& q) {
+        const __m256i here = _mm256_or_si256(
+            _mm256_or_si256(start_hits(s, k, p), start_hits(s, m, q)), stop_hits(s, p));
+        const __m256i next = _mm256_or_si256(
+            _mm256_or_si256(start_hits(s + width, k, p), start_hits(s + width, m, q)),
+            stop_hits(s + width, p));
+        const __m256i h = _mm256_or_si256(here, next);
+        return _mm256_testz_si256(h, h) != 0;
+    }
 };
 
 // The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
@@ -178,6 +201,11 @@ struct lanes_64 {
                                                                const probe& p, bool with_starts,
                                                                bool with_stops) {
         return ((with_starts ? starts(s, k, p) : 0) | (with_stops ? stops(s, p) : 0)) == 0;
+    }
+    __attribute__((target("avx512bw"))) static bool step_quiet_two(const char* s, std::size_t k,
+                                                                   const probe& p, std::size_t m,
+                                                                   const probe& q) {
+        return (starts(s, k, p) | starts(s, m, q) | stops(s, p)) == 0;
     }
 };
 

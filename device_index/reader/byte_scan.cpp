@@ -117,6 +117,52 @@ const char* probe_loop(const char** at, const char* to, const char* text, std::s
     return nullptr;
 }
 
+// The candidate places of a stretch for two texts at once, lowest first: hits of either's first
+// and last byte (checked whole here against their own text) and stops (taken as they are).
+const char* first_of_two(const char* at, std::uint64_t starts, std::uint64_t marks,
+                         std::uint64_t stops, const char* text, std::size_t k, bool any_case,
+                         const char* mark, std::size_t m) {
+    for (std::uint64_t bits = starts | marks | stops; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if ((stops >> i & 1u) != 0) return at + i;
+        if ((starts >> i & 1u) != 0 && same_at(at + i, text, k, any_case)) return at + i;
+        if ((marks >> i & 1u) != 0 && same_at(at + i, mark, m, false)) return at + i;
+    }
+    return nullptr;
+}
+
+// The probe loop for text (any case where asked), mark (exactly) and the stops at once: two
+// probes over the same loads, so that a stretch with none of the three is looked at once. The
+// loads reach as far as the longer text needs; *at is left where it stopped.
+template <class lanes>
+const char* either_loop(const char** at, const char* to, const char* text, std::size_t k,
+                        bool any_case, const char* mark, std::size_t m) {
+    typename lanes::probe p;
+    typename lanes::probe q;
+    lanes::make_probe(&p, probe_of(text, k, any_case));
+    lanes::make_probe(&q, probe_of(mark, m, false));
+    constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
+    const std::size_t longer = k > m ? k : m;
+    const std::ptrdiff_t reach = (longer > 2 ? static_cast<std::ptrdiff_t>(longer) - 1 : 1) + w;
+    const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
+    const char* s = *at;
+    for (;;) {
+        while (to - s >= step_reach && lanes::step_quiet_two(s, k, p, m, q)) s += step;
+        if (to - s < reach) break;
+        for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
+            const std::uint64_t starts = lanes::starts(s, k, p);
+            const std::uint64_t marks = lanes::starts(s, m, q);
+            const std::uint64_t stops = lanes::stops(s, p);
+            if ((starts | marks | stops) != 0)
+                if (const char* found =
+                        first_of_two(s, starts, marks, stops, text, k, any_case, mark, m))
+                    return found;
+        }
+    }
+    *at = s;
+    return nullptr;
+}
+
 // The same probe gathering places: every place of [*at, end) where the first and last byte fit
 // goes to places, none checked further, until the first stop, which ends the gathering there
 // (*stop set to it; places after it are left out). Stops early, *at where it stopped, when
@@ -181,6 +227,24 @@ __attribute__((flatten)) const char* probe_16(const char** at, const char* to, c
     return probe_loop<lanes_16, with_stops>(at, to, text, k, any_case);
 }
 
+__attribute__((target("avx512bw,popcnt,bmi"), flatten)) const char* either_64(
+    const char** at, const char* to, const char* text, std::size_t k, bool any_case,
+    const char* mark, std::size_t m) {
+    return either_loop<lanes_64>(at, to, text, k, any_case, mark, m);
+}
+
+__attribute__((target("avx2,popcnt,bmi"), flatten)) const char* either_32(
+    const char** at, const char* to, const char* text, std::size_t k, bool any_case,
+    const char* mark, std::size_t m) {
+    return either_loop<lanes_32>(at, to, text, k, any_case, mark, m);
+}
+
+__attribute__((flatten)) const char* either_16(const char** at, const char* to, const char* text,
+                                               std::size_t k, bool any_case, const char* mark,
+                                               std::size_t m) {
+    return either_loop<lanes_16>(at, to, text, k, any_case, mark, m);
+}
+
 __attribute__((target("avx512bw,popcnt,bmi"), flatten)) std::size_t places_64(
     const char** at, const char* end, const char* to, const char* text, std::size_t k,
     const char** places, std::size_t room, const char** stop) {
@@ -213,6 +277,14 @@ const char* vector_find(const char** at, const char* to, const char* text, std::
     if (lanes_used == 32)
         if (const char* found = probe_32<with_stops>(at, to, text, k, any_case)) return found;
     return probe_16<with_stops>(at, to, text, k, any_case);
+}
+
+const char* vector_either(const char** at, const char* to, const char* text, std::size_t k,
+                          bool any_case, const char* mark, std::size_t m) {
+    if (lanes_used == 64) return either_64(at, to, text, k, any_case, mark, m);
+    if (lanes_used == 32)
+        if (const char* found = either_32(at, to, text, k, any_case, mark, m)) return found;
+    return either_16(at, to, text, k, any_case, mark, m);
 }
 
 std::size_t vector_places(const char** at, const char* end, const char* to, const char* text,
@@ -261,6 +333,10 @@ template <bool with_stops>
 const char* vector_find(const char**, const char*, const char*, std::size_t, bool) {
     return nullptr;
 }
+const char* vector_either(const char**, const char*, const char*, std::size_t, bool, const char*,
+                          std::size_t) {
+    return nullptr;
+}
 std::size_t vector_places(const char**, const char*, const char*, const char*, std::size_t,
                           const char**, std::size_t, const char**) {
     return 0;
@@ -279,6 +355,19 @@ const char* text_or_stop_find(const char* from, const char* to, const char* text
     for (; at < to; ++at) {
         if (is_stop(at, to)) return at;
         if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
+    }
+    return nullptr;
+}
+
+const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
+                                   std::size_t k, bool any_case, const char* mark, std::size_t m) {
+    if (k == 0 || m == 0) return nullptr;
+    const char* at = from;
+    if (const char* found = vector_either(&at, to, text, k, any_case, mark, m)) return found;
+    for (; at < to; ++at) {
+        if (is_stop(at, to)) return at;
+        if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
+        if (to - at >= static_cast<std::ptrdiff_t>(m) && same_at(at, mark, m, false)) return at;
     }
     return nullptr;
 }

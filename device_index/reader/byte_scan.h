@@ -19,6 +19,12 @@ const char* text_find(const char* from, const char* to, const char* text, std::s
 const char* text_or_stop_find(const char* from, const char* to, const char* text, std::size_t k,
                               bool any_case);
 
+// The first place in [from, to) where text (as for text_or_stop_find) starts, where the m bytes
+// of mark (1 <= m, matched exactly) stand whole before to, or where a stop stands, or nullptr:
+// text_or_stop_find and text_find for mark in one look through the bytes.
+const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
+                                   std::size_t k, bool any_case, const char* mark, std::size_t m);
+
 // Room for the places that text_places gives at one call, and the stretch it looks through.
 inline constexpr std::size_t places_room = 256;
 inline constexpr std::ptrdiff_t places_stretch = 4096;

@@ -60,6 +60,12 @@ const char* piece_start(const char* from, const char* at, std::size_t piece) {
     return line + static_cast<std::size_t>(at - line) / piece * piece;
 }
 
+// Whether the header mark stands whole at `at` (nullptr: no) in text that ends at `to`.
+bool is_mark_at(const char* at, const char* to) {
+    return at != nullptr && to - at >= static_cast<std::ptrdiff_t>(header_mark_length) &&
+           std::memcmp(at, header_mark, header_mark_length) == 0;
+}
+
 bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
@@ -332,13 +338,22 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
     bool moved = false;
     for (;;) {
         const catalogue_unread unread = catalogue_peek(fp);
-        const char* hit = text_or_stop_find(unread.from, unread.to, search, length, true);
+        // The first possible hit, header mark or stop, in one look through the block: a block
+        // with none (a stretch of NUL bytes or a line of words) is looked through once. From a
+        // mark the hit is looked for on; the mark counts only when it lies whole before the hit.
+        const char* first = text_mark_or_stop_find(unread.from, unread.to, search, length, true,
+                                                   header_mark, header_mark_length);
+        const bool at_mark = is_mark_at(first, unread.to);
+        const char* hit =
+            at_mark ? text_or_stop_find(first, unread.to, search, length, true) : first;
         if (at_stray_carriage_return(hit, unread.to) && catalogue_close_up(fp)) continue;
         if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
         const char* stop = hit != nullptr ? hit : unread.to;
         const char* limit = piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece));
         // From between records the reading stays so over the pieces without the header mark.
-        const char* mark = text_find(unread.from, stop, header_mark, header_mark_length, false);
+        const char* mark =
+            at_mark && stop - first >= static_cast<std::ptrdiff_t>(header_mark_length) ? first
+                                                                                       : nullptr;
         const char* unmarked =
             mark != nullptr
                 ? piece_start(unread.from, mark, static_cast<std::size_t>(longest_piece))

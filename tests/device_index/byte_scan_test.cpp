@@ -3,6 +3,7 @@
 // width of lanes.
 #include "device_index/reader/byte_scan.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
                 << "round " << round << " wide " << wide;
             ASSERT_EQ(offset(separator_find_last(from, to), s), plain_last_rule(s))
                 << "round " << round;
+            std::string mark(1 + rng() % 8, ' ');
+            for (char& c : mark) c = alphabet[rng() % 5];
+            ASSERT_EQ(
+                offset(text_mark_or_stop_find(from, to, text.data(), text.size(), any_case,
+                                              mark.data(), mark.size()),
+                       s),
+                std::min(plain_find(s, text, any_case, true), plain_find(s, mark, false, false)))
+                << "round " << round << " wide " << wide << " mark " << mark;
         }
     }
     text_find_widest(64);
@@ -177,6 +186,73 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
                         stop_first ? std::vector<std::size_t>{} : std::vector<std::size_t>{at};
                     ASSERT_EQ(gathered_places(s, text, &stopped), expected) << where;
                     ASSERT_EQ(stopped, stop) << where;
+                }
+            }
+        }
+    }
+    text_find_widest(64);
+}
+
+// The search text (any case), the header mark (exactly) and the two stops, each at every place of
+// three steps of 64 bytes (across each step's and each lane's edge), alone, then with another of
+// the kinds after it, then with one before it, among near misses (the first and last byte of
+// either, the bytes between wrong) and a line end that is no stop: the joint finder gives the
+// first of them, whichever kind it is, at every width of lanes.
+TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossTheEdges) {
+    struct text_case {
+        const char* text;
+        const char* written;  // as it stands in the catalogue
+        const char* near_miss;
+    };
+    const text_case texts[] = {{"WYVERN JUKEBOX", "wyvern JukeBox", "wyvern-jukebox"},
+                               {"ab", "aB", "a"}};
+    const std::string mark = "Device #";
+    constexpr std::size_t size = 3 * 64 + 40;
+    for (const std::size_t wide : every_width) {
+        text_find_widest(wide);
+        for (const text_case& c : texts) {
+            const std::string text = c.text;
+            // What each kind writes: the text in another case, the mark, a lone carriage return,
+            // a 0x1A.
+            const std::string kinds[] = {c.written, mark, "\r", "\x1A"};
+            for (std::size_t kind = 0; kind < 4; ++kind) {
+                const std::string& item = kinds[kind];
+                for (std::size_t at = 0; at + item.size() <= size; ++at) {
+                    for (const int other_side : {0, 1, -1}) {
+                        std::string s(size, '.');
+                        s.replace(at, item.size(), item);
+                        const std::string& other = kinds[(kind + 1 + at % 3) % 4];
+                        std::size_t other_at = std::string::npos;
+                        if (other_side > 0 && at + item.size() + at % 7 + other.size() <= size)
+                            other_at = at + item.size() + at % 7;
+                        if (other_side < 0 && at >= other.size() + at % 5)
+                            other_at = at - other.size() - at % 5;
+                        if (other_at != std::string::npos) s.replace(other_at, other.size(), other);
+                        // Near misses of both and a line end, where they meet neither (nor touch
+                        // the item's end, where a line feed would take a carriage return's stop).
+                        const auto clear = [](std::size_t place, std::size_t n, std::size_t start,
+                                              std::size_t length) {
+                            return start == std::string::npos || place + n < start ||
+                                   place > start + length;
+                        };
+                        const auto put = [&](std::size_t place, const std::string& bytes) {
+                            if (clear(place, bytes.size(), at, item.size()) &&
+                                clear(place, bytes.size(), other_at, other.size()))
+                                s.replace(place, bytes.size(), bytes);
+                        };
+                        put(60, "\r\n");
+                        put(110, "Device_#");
+                        put(130, c.near_miss);
+                        const std::size_t expected = other_at < at ? other_at : at;
+                        const char* from = s.data();
+                        const char* to = s.data() + s.size();
+                        ASSERT_EQ(offset(text_mark_or_stop_find(from, to, text.data(), text.size(),
+                                                                true, mark.data(), mark.size()),
+                                         s),
+                                  expected)
+                            << "width " << wide << " text " << text << " kind " << kind << " at "
+                            << at << " other at " << other_at;
+                    }
                 }
             }
         }
