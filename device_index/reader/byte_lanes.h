@@ -93,6 +93,15 @@ struct lanes_16 {
         const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
         return _mm_movemask_epi8(h) == 0;
     }
+    // Whether a stretch, or a step, holds a line feed.
+    static bool line_feeds(const char* s, const probe& p) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(load(s), p.lf)) != 0;
+    }
+    static bool step_line_feeds(const char* s, const probe& p) {
+        const auto at = [&](std::size_t j) { return _mm_cmpeq_epi8(load(s + j * width), p.lf); };
+        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
+        return _mm_movemask_epi8(h) != 0;
+    }
 };
 
 // The lanes of AVX2, used only where the processor has it.
@@ -160,6 +169,15 @@ struct lanes_32 {
         const __m256i h = _mm256_or_si256(here, next);
         return _mm256_testz_si256(h, h) != 0;
     }
+    __attribute__((target("avx2"))) static bool line_feeds(const char* s, const probe& p) {
+        const __m256i h = _mm256_cmpeq_epi8(load(s), p.lf);
+        return _mm256_testz_si256(h, h) == 0;
+    }
+    __attribute__((target("avx2"))) static bool step_line_feeds(const char* s, const probe& p) {
+        const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(load(s), p.lf),
+                                          _mm256_cmpeq_epi8(load(s + width), p.lf));
+        return _mm256_testz_si256(h, h) == 0;
+    }
 };
 
 // The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
@@ -206,6 +224,12 @@ struct lanes_64 {
                                                                    const probe& p, std::size_t m,
                                                                    const probe& q) {
         return (starts(s, k, p) | starts(s, m, q) | stops(s, p)) == 0;
+    }
+    __attribute__((target("avx512bw"))) static bool line_feeds(const char* s, const probe& p) {
+        return _mm512_cmpeq_epi8_mask(load(s), p.lf) != 0;
+    }
+    __attribute__((target("avx512bw"))) static bool step_line_feeds(const char* s, const probe& p) {
+        return line_feeds(s, p);
     }
 };
 

@@ -134,9 +134,10 @@ const char* first_of_two(const char* at, std::uint64_t starts, std::uint64_t mar
 // The probe loop for text (any case where asked), mark (exactly) and the stops at once: two
 // probes over the same loads, so that a stretch with none of the three is looked at once. The
 // loads reach as far as the longer text needs; *at is left where it stopped.
+// *line_feed is set where a line feed stands in a stretch it looked at.
 template <class lanes>
 const char* either_loop(const char** at, const char* to, const char* text, std::size_t k,
-                        bool any_case, const char* mark, std::size_t m) {
+                        bool any_case, const char* mark, std::size_t m, bool* line_feed) {
     typename lanes::probe p;
     typename lanes::probe q;
     lanes::make_probe(&p, probe_of(text, k, any_case));
@@ -147,9 +148,13 @@ const char* either_loop(const char** at, const char* to, const char* text, std::
     const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
     const char* s = *at;
     for (;;) {
-        while (to - s >= step_reach && lanes::step_quiet_two(s, k, p, m, q)) s += step;
+        bool lines = false;
+        for (; to - s >= step_reach && lanes::step_quiet_two(s, k, p, m, q); s += step)
+            lines |= lanes::step_line_feeds(s, p);
+        *line_feed |= lines;
         if (to - s < reach) break;
         for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
+            *line_feed |= lanes::line_feeds(s, p);
             const std::uint64_t starts = lanes::starts(s, k, p);
             const std::uint64_t marks = lanes::starts(s, m, q);
             const std::uint64_t stops = lanes::stops(s, p);
@@ -229,20 +234,20 @@ __attribute__((flatten)) const char* probe_16(const char** at, const char* to, c
 
 __attribute__((target("avx512bw,popcnt,bmi"), flatten)) const char* either_64(
     const char** at, const char* to, const char* text, std::size_t k, bool any_case,
-    const char* mark, std::size_t m) {
-    return either_loop<lanes_64>(at, to, text, k, any_case, mark, m);
+    const char* mark, std::size_t m, bool* line_feed) {
+    return either_loop<lanes_64>(at, to, text, k, any_case, mark, m, line_feed);
 }
 
 __attribute__((target("avx2,popcnt,bmi"), flatten)) const char* either_32(
     const char** at, const char* to, const char* text, std::size_t k, bool any_case,
-    const char* mark, std::size_t m) {
-    return either_loop<lanes_32>(at, to, text, k, any_case, mark, m);
+    const char* mark, std::size_t m, bool* line_feed) {
+    return either_loop<lanes_32>(at, to, text, k, any_case, mark, m, line_feed);
 }
 
 __attribute__((flatten)) const char* either_16(const char** at, const char* to, const char* text,
                                                std::size_t k, bool any_case, const char* mark,
-                                               std::size_t m) {
-    return either_loop<lanes_16>(at, to, text, k, any_case, mark, m);
+                                               std::size_t m, bool* line_feed) {
+    return either_loop<lanes_16>(at, to, text, k, any_case, mark, m, line_feed);
 }
 
 __attribute__((target("avx512bw,popcnt,bmi"), flatten)) std::size_t places_64(
@@ -280,11 +285,12 @@ const char* vector_find(const char** at, const char* to, const char* text, std::
 }
 
 const char* vector_either(const char** at, const char* to, const char* text, std::size_t k,
-                          bool any_case, const char* mark, std::size_t m) {
-    if (lanes_used == 64) return either_64(at, to, text, k, any_case, mark, m);
+                          bool any_case, const char* mark, std::size_t m, bool* line_feed) {
+    if (lanes_used == 64) return either_64(at, to, text, k, any_case, mark, m, line_feed);
     if (lanes_used == 32)
-        if (const char* found = either_32(at, to, text, k, any_case, mark, m)) return found;
-    return either_16(at, to, text, k, any_case, mark, m);
+        if (const char* found = either_32(at, to, text, k, any_case, mark, m, line_feed))
+            return found;
+    return either_16(at, to, text, k, any_case, mark, m, line_feed);
 }
 
 std::size_t vector_places(const char** at, const char* end, const char* to, const char* text,
@@ -334,7 +340,7 @@ const char* vector_find(const char**, const char*, const char*, std::size_t, boo
     return nullptr;
 }
 const char* vector_either(const char**, const char*, const char*, std::size_t, bool, const char*,
-                          std::size_t) {
+                          std::size_t, bool*) {
     return nullptr;
 }
 std::size_t vector_places(const char**, const char*, const char*, const char*, std::size_t,
@@ -360,11 +366,15 @@ const char* text_or_stop_find(const char* from, const char* to, const char* text
 }
 
 const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
-                                   std::size_t k, bool any_case, const char* mark, std::size_t m) {
+                                   std::size_t k, bool any_case, const char* mark, std::size_t m,
+                                   bool* line_feed) {
+    *line_feed = true;
     if (k == 0 || m == 0) return nullptr;
+    *line_feed = false;
     const char* at = from;
-    if (const char* found = vector_either(&at, to, text, k, any_case, mark, m)) return found;
-    for (; at < to; ++at) {
+    if (const char* found = vector_either(&at, to, text, k, any_case, mark, m, line_feed))
+        return found;
+    for (; at < to; *line_feed |= *at == '\n', ++at) {
         if (is_stop(at, to)) return at;
         if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
         if (to - at >= static_cast<std::ptrdiff_t>(m) && same_at(at, mark, m, false)) return at;

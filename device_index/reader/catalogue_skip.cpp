@@ -341,15 +341,20 @@ bool pass_unmatched_records(catalogue_stream* fp, const char* search) {
         // The first possible hit, header mark or stop, in one look through the block: a block
         // with none (a stretch of NUL bytes or a line of words) is looked through once. From a
         // mark the hit is looked for on; the mark counts only when it lies whole before the hit.
+        bool line_feed = true;
         const char* first = text_mark_or_stop_find(unread.from, unread.to, search, length, true,
-                                                   header_mark, header_mark_length);
+                                                   header_mark, header_mark_length, &line_feed);
         const bool at_mark = is_mark_at(first, unread.to);
         const char* hit =
             at_mark ? text_or_stop_find(first, unread.to, search, length, true) : first;
         if (at_stray_carriage_return(hit, unread.to) && catalogue_close_up(fp)) continue;
         if (hit == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
         const char* stop = hit != nullptr ? hit : unread.to;
-        const char* limit = piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece));
+        // Before a hit (or the end) with no line feed before it, the pieces count from `from`.
+        const char* limit =
+            at_mark || line_feed
+                ? piece_start(unread.from, stop, static_cast<std::size_t>(longest_piece))
+                : unread.from + (stop - unread.from) / longest_piece * longest_piece;
         // From between records the reading stays so over the pieces without the header mark.
         const char* mark =
             at_mark && stop - first >= static_cast<std::ptrdiff_t>(header_mark_length) ? first

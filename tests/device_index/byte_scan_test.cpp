@@ -66,12 +66,22 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
                 << "round " << round;
             std::string mark(1 + rng() % 8, ' ');
             for (char& c : mark) c = alphabet[rng() % 5];
-            ASSERT_EQ(
-                offset(text_mark_or_stop_find(from, to, text.data(), text.size(), any_case,
-                                              mark.data(), mark.size()),
-                       s),
-                std::min(plain_find(s, text, any_case, true), plain_find(s, mark, false, false)))
+            bool line_feed = false;
+            const std::size_t first =
+                std::min(plain_find(s, text, any_case, true), plain_find(s, mark, false, false));
+            ASSERT_EQ(offset(text_mark_or_stop_find(from, to, text.data(), text.size(), any_case,
+                                                    mark.data(), mark.size(), &line_feed),
+                             s),
+                      first)
                 << "round " << round << " wide " << wide << " mark " << mark;
+            // A line feed before the place found is never missed, and none is seen where none is.
+            const std::size_t line_end = s.find('\n');
+            if (line_end == std::string::npos) {
+                ASSERT_FALSE(line_feed) << "round " << round;
+            }
+            if (line_end < first) {
+                ASSERT_TRUE(line_feed) << "round " << round;
+            }
         }
     }
     text_find_widest(64);
@@ -246,12 +256,21 @@ TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossThe
                         const std::size_t expected = other_at < at ? other_at : at;
                         const char* from = s.data();
                         const char* to = s.data() + s.size();
-                        ASSERT_EQ(offset(text_mark_or_stop_find(from, to, text.data(), text.size(),
-                                                                true, mark.data(), mark.size()),
-                                         s),
-                                  expected)
+                        bool line_feed = false;
+                        ASSERT_EQ(
+                            offset(text_mark_or_stop_find(from, to, text.data(), text.size(), true,
+                                                          mark.data(), mark.size(), &line_feed),
+                                   s),
+                            expected)
                             << "width " << wide << " text " << text << " kind " << kind << " at "
                             << at << " other at " << other_at;
+                        // The line end at byte 61, when it stands before the place found.
+                        if (s[61] == '\n' && expected > 61) {
+                            ASSERT_TRUE(line_feed);
+                        }
+                        if (s[61] != '\n') {
+                            ASSERT_FALSE(line_feed);
+                        }
                     }
                 }
             }
