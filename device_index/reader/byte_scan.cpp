@@ -182,15 +182,16 @@ std::size_t places_loop(const char** at, const char* end, const char* to, const 
     const char* s = *at;
     std::size_t n = 0;
     // A step at a time while it holds no stop: its places listed from one mask. The last step
-    // start that keeps the loads before to and the step before end, worked out once.
+    // start that keeps the loads before to and the step before end, worked out once, and only
+    // when there is one: a start before s may point before the block.
     const std::ptrdiff_t before_to = static_cast<std::ptrdiff_t>(step - w + reach);
-    const std::ptrdiff_t room_ahead =
-        to - s < before_to || end - s < static_cast<std::ptrdiff_t>(step)
-            ? -1
-            : std::min(to - s - before_to, end - s - static_cast<std::ptrdiff_t>(step));
-    for (const char* last = s + room_ahead; s <= last && n + step <= room; s += step) {
-        if (!lanes::step_quiet(s, k, p, false, true)) break;
-        n = put_places(s, lanes::step_starts(s, k, p), step, places, n);
+    constexpr auto step_bytes = static_cast<std::ptrdiff_t>(step);
+    if (to - s >= before_to && end - s >= step_bytes) {
+        const char* last = s + std::min(to - s - before_to, end - s - step_bytes);
+        for (; s <= last && n + step <= room; s += step) {
+            if (!lanes::step_quiet(s, k, p, false, true)) break;
+            n = put_places(s, lanes::step_starts(s, k, p), step, places, n);
+        }
     }
     for (; s < end && to - s >= static_cast<std::ptrdiff_t>(reach) && n + w <= room; s += w) {
         std::uint64_t starts = lanes::starts(s, k, p);
