@@ -182,6 +182,20 @@ std::ptrdiff_t pieces_of(const char* start, const char* lf) {
     return (lf - start + 1 - dropped + longest_piece - 1) / longest_piece;
 }
 
+// The pieces without the header mark before piece `piece` of the line at start: that many of its
+// own, then those of the lines before it, back to from or until there are as many as a record
+// has fixed lines; -1 when one of those lines holds the mark.
+std::ptrdiff_t unmarked_pieces_before(const char* from, const char* start, std::ptrdiff_t piece) {
+    std::ptrdiff_t before_it = piece;
+    while (before_it < record_format::fixed_lines && start > from) {
+        const char* before = line_start(from, start - 1);
+        if (holds_header(before, start - 1)) return -1;
+        before_it += pieces_of(before, start - 1);
+        start = before;
+    }
+    return before_it;
+}
+
 // The separator pattern at mark in the line [start, lf] ends a record or stands between records
 // as the search reads it: the line holds no header mark and no zero byte (the separator test
 // stops at one), the pattern lies within one of its pieces, and that piece follows at least
@@ -194,14 +208,8 @@ bool ends_a_record(const char* from, const char* start, const char* mark, const 
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
     const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
     if ((mark + last - start) / longest_piece != piece) return false;
-    std::ptrdiff_t before_it = piece;
-    while (before_it < record_format::fixed_lines && start > from) {
-        const char* before = line_start(from, start - 1);
-        if (holds_header(before, start - 1)) return false;
-        before_it += pieces_of(before, start - 1);
-        start = before;
-    }
-    return from_between || before_it >= record_format::fixed_lines;
+    const std::ptrdiff_t before_it = unmarked_pieces_before(from, start, piece);
+    return before_it >= 0 && (from_between || before_it >= record_format::fixed_lines);
 }
 
 // The separator pattern at mark, in the line from start whose piece holding it ends before the
@@ -231,14 +239,9 @@ const char* piece_record_end(const char* from, const char* start, const char* ma
     const std::ptrdiff_t within =
         piece < record_format::fixed_lines ? piece : record_format::fixed_lines;
     if (holds_header(piece_from - within * longest_piece, piece_from)) return nullptr;
-    std::ptrdiff_t before_it = piece;
-    while (before_it < record_format::fixed_lines && start > from) {
-        const char* before = line_start(from, start - 1);
-        if (holds_header(before, start - 1)) return nullptr;
-        before_it += pieces_of(before, start - 1);
-        start = before;
-    }
-    return from_between || before_it >= record_format::fixed_lines ? piece_end : nullptr;
+    const std::ptrdiff_t before_it = unmarked_pieces_before(from, start, piece);
+    return before_it >= 0 && (from_between || before_it >= record_format::fixed_lines) ? piece_end
+                                                                                       : nullptr;
 }
 
 // Just after the last separator line in [from, limit) that surely ends a record, or the end of
