@@ -5,11 +5,11 @@
 // the pieces the reading makes of each line (a block that ends inside a line keeps the piece it
 // cut for the next block, so a line of any length is looked at where it stands); it reads on past
 // the segment's end until the piece there ends. The text before the first line start, where the
-// pieces are not known, is only looked through for what might stop the pass-over; where such a
-// place is the first stop, the pieces are counted from the last line start an earlier segment
-// saw. A read error or the file's end inside a piece is a stop too, and the reading takes it on
-// there as it would. Once a segment holds a stop, no later segment is taken, and those being read
-// are given up at their next read.
+// pieces are not known, is only looked through for what might stop the pass-over and, for the
+// search, for a header mark; where such a place comes first, the pieces are counted from the
+// last line start an earlier segment saw. A read error or the file's end inside a piece is a stop
+// too, and the reading takes it on there as it would. Once a segment holds a stop, no later segment
+// is taken, and those being read are given up at their next read.
 #include "device_index/reader/parallel_pass.h"
 
 #include <algorithm>
@@ -98,8 +98,9 @@ constexpr std::size_t kept_across = 32;
 
 // Fills the block from the segment's first line start: just after the first line feed at or
 // after the byte before the segment, the text before it looked through for a place that might
-// stop the pass-over (*look stopped there, raw). False when the look is over: such a place, or no
-// line start in the segment (its first line feed at its end or later, or the file ends first).
+// stop the pass-over (*look stopped there, raw) and, for the search, for its first header mark
+// (*look's mark, raw). False when the look is over: such a place, or no line start in the segment
+// (its first line feed at its end or later, or the file ends first).
 bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end, reader_block* b,
                      segment_look* look) {
     b->base = from - 1;
@@ -134,6 +135,14 @@ bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end,
                 look->stop = b->base + (place - text);
                 return false;
             }
+            // A header mark there starts a record somewhere in its line's pieces: the reading is
+            // no longer between records from the piece that holds it.
+            if (plan.query->first_mark != nullptr && look->mark < 0)
+                if (const char* mark = plan.query->first_mark(
+                        text + offset_of(looked_to), text + offset_of(upto), text + length)) {
+                    look->mark_raw = true;
+                    look->mark = b->base + (mark - text);
+                }
             looked_to = upto;
         }
         look->clean_to = looked_to;

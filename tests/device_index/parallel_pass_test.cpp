@@ -91,6 +91,71 @@ TEST(parallel_pass, EveryKindOfLineAcrossASegmentEdgeIsReadAsThePlainReadingRead
     }
 }
 
+// `before`, then a line longer than a segment whose header mark stands `distance` bytes before
+// its line end, then the lines "the HIT", "p" and a separator, then plain records: the reading
+// takes the piece with the mark as a header, and the rest of the long line's pieces as its fixed
+// lines, so its description may hold the search text.
+std::string marked_long_line(const std::string& before, std::size_t length, std::size_t distance) {
+    std::string line(length, 'w');
+    line.replace(length - distance, 9, "Device #5");
+    return before + line + "\r\nthe HIT\r\np\r\n" + rule + other_records(4000, 200);
+}
+
+// The header mark inside a line that segments start in, at every distance from the line's end
+// near a multiple of a piece (99 bytes for the search's reads, 84 for the lookup's scan) and
+// across a piece's edge: the workers see the mark before their first line start as the reading
+// does. The lines are multiples of both pieces long, or 3 bytes more. Before the long line: the
+// file's start; a record that matches, so that a pass-over starts at the long line; short lines
+// without the mark, so that the pieces count from a line start only an earlier segment saw.
+TEST(parallel_pass, AHeaderMarkInsideALineLongerThanASegmentIsReadAsThePlainReadingReadsIt) {
+    constexpr std::size_t both_pieces = 99 * 84 * 3;
+    const std::size_t distances[] = {50,  84,  85,  88,  98,  99,  100, 103, 168, 169, 172,
+                                     197, 198, 199, 202, 252, 253, 256, 297, 298, 301, 2000};
+    std::string short_lines;
+    while (short_lines.size() < 5000) short_lines += "a short line\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } befores[] = {
+        {"at the start", ""},
+        {"after a match", other_records(3000) + record("Device #7", "HIT", "s\r\n" + rule)},
+        {"after short lines", short_lines},
+    };
+    work_dir::scoped_dir dir;
+    for (const auto& before : befores) {
+        for (const std::size_t length : {both_pieces, both_pieces + 3}) {
+            for (const std::size_t distance : distances) {
+                const std::string bytes = marked_long_line(before.bytes, length, distance);
+                dir.write("DEVICE.DOC", bytes);
+                const std::string what = std::string("a line of ") + std::to_string(length) + " " +
+                                         before.what + ", its mark " + std::to_string(distance) +
+                                         " bytes before its end";
+                for (const std::size_t segment : {std::size_t{997}, std::size_t{4093}}) {
+                    const several_cores forced(segment);
+                    expect_as_plain_reading(bytes, 5, "HIT",
+                                            what + ", segments of " + std::to_string(segment));
+                }
+            }
+        }
+    }
+}
+
+// The layout as it was met: the search for HIT shows the record whose header is the long line's
+// piece holding the mark, with "the HIT" as its first description line.
+TEST(parallel_pass, TheMarkedLongLineShowsItsRecordOnSeveralCores) {
+    const std::string bytes = marked_long_line("", 99 * 84 * 3 + 3, 198);
+    const std::vector<reference_catalogue::match_shown> plain =
+        reference_catalogue::search(bytes, "HIT");
+    ASSERT_EQ(plain.size(), 1U);
+    EXPECT_NE(plain[0].device.find("Device #5"), std::string::npos);
+    EXPECT_EQ(plain[0].disc.front(), "the HIT\n");
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    const several_cores forced(4093);
+    stream_source in("DEVICE.DOC", true);
+    EXPECT_TRUE(reference_catalogue::search(in, "HIT") == plain);
+}
+
 // Catalogues that hold no line feed for a long way: NUL bytes, then one record; one long line of
 // words without the header mark, then one record; lines ended by carriage returns alone.
 TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
