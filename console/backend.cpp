@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -25,6 +26,11 @@ backend* active = &silent;
 unsigned choices = 0;
 
 }  // namespace
+
+bool operator==(const busy_line& a, const busy_line& b) {
+    return a.row == b.row && a.col == b.col && a.attr == b.attr &&
+           std::strncmp(a.text, b.text, sizeof a.text) == 0;
+}
 
 void use_backend(backend* b) {
     active = b ? b : &silent;

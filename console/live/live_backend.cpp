@@ -22,6 +22,25 @@ void finish_at_exit() {
     if (current) current->finish();
 }
 
+// The note asked, or none when there is no note or it has nothing to show.
+std::optional<busy_line> asked(const busy_note* note) {
+    busy_line line;
+    if (note == nullptr || !note->note(line)) return std::nullopt;
+    line.text[sizeof line.text - 1] = '\0';
+    return line;
+}
+
+// Writes line over s, what falls outside the screen left out.
+void put_line(screen_state& s, const busy_line& line) {
+    if (line.row < 1 || line.row > screen_rows) return;
+    for (int i = 0; line.text[i] != '\0'; ++i) {
+        const int col = line.col + i;
+        if (col < 1) continue;
+        if (col > screen_cols) return;
+        s.cells[line.row - 1][col - 1] = {static_cast<unsigned char>(line.text[i]), line.attr};
+    }
+}
+
 }  // namespace
 
 void live_backend::present(const screen_state& s) {
@@ -33,6 +52,7 @@ void live_backend::present(const screen_state& s) {
         frame_ = s;
     }
     has_frame_ = true;
+    busy_ = false;
     draw(false);
 }
 
@@ -61,18 +81,41 @@ void live_backend::wait(int ms) {
     pause(ms);
 }
 
+void live_backend::note_busy(const busy_note* note) {
+    const std::lock_guard<std::mutex> hold(output_);
+    note_ = note;
+}
+
 void live_backend::finish() {
     presenter_.stop();
     const std::lock_guard<std::mutex> hold(output_);
+    busy_ = false;
     if (has_frame_) copy_screen(frame_);
     finish_console();
 }
 
+// A frame due while the frames shown are busy ones keeps the note shown: the note is asked
+// again only at the steps without a frame due, which come a deadline apart.
 void live_backend::presenter_step(bool frame_due) {
     const std::lock_guard<std::mutex> hold(output_);
     watch_busy();
-    if (!frame_due || !has_frame_) return;
+    if (!has_frame_) return;
+    if (frame_due) {
+        if (!busy_) noted_ = asked(note_);
+        busy_ = true;
+        show_busy_frame();
+        return;
+    }
+    if (!busy_) return;
+    std::optional<busy_line> now = asked(note_);
+    if (now == noted_) return;
+    noted_ = now;
+    show_busy_frame();
+}
+
+void live_backend::show_busy_frame() {
     copy_screen(frame_);
+    if (noted_) put_line(frame_, *noted_);
     draw(false);
 }
 

@@ -18,7 +18,9 @@ namespace console {
 // The console belongs to one thread at a time, whichever holds the output lock: the program's,
 // from each call of the backend until it returns to the program, or the presenter's, for a step
 // while the program is busy. What the console shows is the frame, a copy of the screen taken by
-// copy_screen at a present, never the screen the program goes on changing.
+// copy_screen at a present, never the screen the program goes on changing. A frame the presenter
+// shows also holds the program's busy note, asked at the first such frame and then at each step,
+// so it changes at most once a deadline; the program's next present leaves it out again.
 class live_backend : public backend, private presented_console {
 public:
     explicit live_backend(present_clock& clock = steady_present_clock())
@@ -34,6 +36,7 @@ public:
     void tone_off() final {}
     void beep() final;
     void wait(int ms) final;
+    void note_busy(const busy_note* note) final;
 
     // Stops the presenter, shows the screen as it is now as much as fits and gives the console
     // back, then writes out what was held of standard error (replay_stderr); what comes after the
@@ -77,10 +80,15 @@ protected:
 private:
     friend int run_live_session(live_backend& b, int (*program)());
     void presenter_step(bool frame_due) final;
+    // The screen as it is now, with the note last asked over it, drawn.
+    void show_busy_frame();
 
-    std::mutex output_;
+    std::mutex output_;  // guards what follows
     screen_state frame_{};
     bool has_frame_ = false;
+    const busy_note* note_ = nullptr;
+    bool busy_ = false;  // the frame shown was presented by the presenter, with noted_ over it
+    std::optional<busy_line> noted_;
     console::presenter presenter_;
 };
 

@@ -1,17 +1,21 @@
 // The presenter of the live backends: a change left unshown past the deadline is presented, and
 // again at most every deadline while the program stays busy; one a wait presented before it is
-// not presented twice. On a clock of the test's own, then on the real one with its thread.
+// not presented twice. The program's busy note shows on the frames the presenter presents alone.
+// On a clock of the test's own, then on the real one with its thread.
 #include "console/live/presenter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/conio.h"
@@ -89,6 +93,30 @@ private:
     std::vector<std::string> drawn_;
 };
 
+// A busy note of the test's own: the figure the program publishes as it works, from column 20 of
+// the first row; nothing while it is negative.
+class figure_note final : public console::busy_note {
+public:
+    std::atomic<int> figure{-1};
+    bool note(console::busy_line& line) const override {
+        const int now = figure.load(std::memory_order_relaxed);
+        if (now < 0) return false;
+        line.row = 1;
+        line.col = 20;
+        line.attr = 0x0E;
+        std::snprintf(line.text, sizeof line.text, "%d%%", now);
+        return true;
+    }
+};
+
+// The first row with text on it, and with a figure from column 20 over it.
+std::string row_of(const std::string& text) { return text; }
+std::string row_of(const std::string& text, const std::string& figure) {
+    std::string row = text;
+    row.resize(19, ' ');
+    return row + figure;
+}
+
 manual_clock* clock_now = nullptr;
 row_backend* backend_now = nullptr;
 
@@ -130,6 +158,126 @@ int busy_program() {
               (std::vector<std::string>{"", "working", "working still.", "working still. done"}))
         << "presented once, by the wait for the key";
     return 0;
+}
+
+figure_note* note_now = nullptr;
+
+// The note on the frames the presenter presents: asked at the first, then at the steps a
+// deadline apart, never at a wait's present. Each step is taken when the one before said.
+int noted_program() {
+    manual_clock& clock = *clock_now;
+    row_backend& b = *backend_now;
+    figure_note& note = *note_now;
+    console::current_backend().note_busy(&note);
+    std::vector<std::string> drawn = {""};
+    cputs("working");  // at 0
+    note.figure = 10;
+    clock.advance(99ms);
+    EXPECT_EQ(b.step(), 100ms);
+    EXPECT_EQ(b.drawn(), drawn) << "nothing before the deadline";
+    clock.advance(1ms);
+    EXPECT_EQ(b.step(), 200ms);
+    drawn.push_back(row_of("working", "10%"));
+    EXPECT_EQ(b.drawn(), drawn) << "the busy frame at the deadline, with the note";
+
+    clock.advance(50ms);
+    note.figure = 20;  // at 150: shown at the next step, 200
+    clock.advance(50ms);
+    EXPECT_EQ(b.step(), 300ms);
+    drawn.push_back(row_of("working", "20%"));
+    EXPECT_EQ(b.drawn(), drawn) << "the figure updated a deadline on";
+    clock.advance(100ms);
+    EXPECT_EQ(b.step(), 400ms);
+    EXPECT_EQ(b.drawn(), drawn) << "an unchanged figure is not sent again";
+
+    clock.advance(50ms);
+    cputs("!");  // at 350: due at 450
+    clock.advance(50ms);
+    EXPECT_EQ(b.step(), 450ms) << "at 400 the note is asked, unchanged";
+    clock.advance(10ms);
+    note.figure = 30;  // at 410: not yet shown by the frame due at 450
+    clock.advance(40ms);
+    EXPECT_EQ(b.step(), 550ms);
+    drawn.push_back(row_of("working!", "20%"));
+    EXPECT_EQ(b.drawn(), drawn) << "a frame due keeps the figure shown at the last step";
+    clock.advance(100ms);
+    EXPECT_EQ(b.step(), 650ms);
+    drawn.push_back(row_of("working!", "30%"));
+    EXPECT_EQ(b.drawn(), drawn) << "asked again a deadline after the step before";
+
+    EXPECT_EQ(getch(), 'k');  // at 550: the wait presents the screen as the program drew it
+    drawn.push_back(row_of("working!"));
+    note.figure = 40;
+    clock.advance(100ms);
+    b.step();
+    clock.advance(100ms);
+    b.step();
+    EXPECT_EQ(b.drawn(), drawn) << "gone at the wait for a key, and not asked after it";
+
+    cputs(" done");  // at 750, a key asked for at 800: answered within the deadline
+    clock.advance(50ms);
+    EXPECT_EQ(getch(), 'k');
+    clock.advance(100ms);
+    b.step();
+    drawn.push_back(row_of("working! done"));
+    EXPECT_EQ(b.drawn(), drawn) << "no note on work done within the deadline";
+
+    console::current_backend().note_busy(nullptr);
+    cputs(".");  // at 900: a busy frame at 1000, without a note now
+    clock.advance(100ms);
+    b.step();
+    drawn.push_back(row_of("working! done."));
+    EXPECT_EQ(b.drawn(), drawn) << "no note once the program took it away";
+    return 0;
+}
+
+TEST(presenter, TheBusyNoteShowsOnTheFramesThePresenterPresentsAndIsGoneAtTheWait) {
+    console::reset_screen();
+    manual_clock clock;
+    row_backend b(clock, false);
+    figure_note note;
+    clock_now = &clock;
+    backend_now = &b;
+    note_now = &note;
+    EXPECT_EQ(console::run_live_session(b, noted_program), 0);
+    backend_now = nullptr;
+    note_now = nullptr;
+}
+
+// On the real clock the presenter's thread asks the note while the program goes on changing its
+// figure: the frames show it rising.
+int rising_program() {
+    row_backend& b = *backend_now;
+    figure_note& note = *note_now;
+    console::current_backend().note_busy(&note);
+    cputs("busy");
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (int n = 0; b.drawn().size() < 4 && std::chrono::steady_clock::now() < until; ++n) {
+        note.figure.store(n, std::memory_order_relaxed);
+        std::this_thread::sleep_for(1ms);
+    }
+    console::current_backend().note_busy(nullptr);
+    return 0;
+}
+
+TEST(presenter, ItsThreadShowsTheNoteAsTheProgramChangesIt) {
+    console::reset_screen();
+    row_backend b(console::steady_present_clock(), true);
+    figure_note note;
+    backend_now = &b;
+    note_now = &note;
+    EXPECT_EQ(console::run_live_session(b, rising_program), 0);
+    backend_now = nullptr;
+    note_now = nullptr;
+    const std::vector<std::string> frames = b.drawn();
+    ASSERT_EQ(frames.size(), 4u);
+    int last = -1;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].substr(0, 19), row_of("busy", "")) << "frame " << i;
+        const int figure = std::stoi(frames[i].substr(19));
+        EXPECT_GT(figure, last) << "frame " << i << ": " << frames[i];
+        last = figure;
+    }
 }
 
 TEST(presenter, AChangeLeftUnshownPastTheDeadlineIsShownAndOneAWaitShowedIsNot) {
