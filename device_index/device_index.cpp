@@ -11,6 +11,7 @@
 #include "console/conio.h"
 #include "device_index/lookup.h"
 #include "device_index/panels.h"
+#include "device_index/progress_figure.h"
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/lines.h"
 #include "device_index/reader/record_format.h"
@@ -93,6 +94,8 @@ int device_index() {
     // pass-overs leave any other pattern to the plain reading.
     char line[sizeof record_format::separator_pattern] = {};
     catalogue_stream fp;
+    // While a query is busy, the frames presented show how far it has come through fp.
+    const query_progress_shown progress(&fp);
     do {
         draw_query_screen();
         ex = ex_go_on;

@@ -2,6 +2,8 @@
 // the same way by the query loop, the lookup by number and the text search.
 #include "device_index/panels.h"
 
+#include <cstring>
+
 #include "STUFF/BOXLIB/box.h"
 #include "STUFF/LIGHTBAR/lightbar.h"
 #include "console/conio.h"
@@ -19,15 +21,32 @@ void query_panel() {
     boxt(1, BLUE, YELLOW, 1, 1, 8, 80, 11, " Device Index by: Wexbridge ");
 }
 
+namespace {
+
+// The result panel's rows, and its colours.
+constexpr int16_t result_top = 12;
+constexpr int16_t result_bottom = 24;
+constexpr int16_t result_text = YELLOW;
+constexpr int16_t result_background = BLACK;
+
+}  // namespace
+
 void result_panel(const char* title) {
-    textcolor(YELLOW);
-    textbackground(BLACK);
-    boxt(1, BLACK, YELLOW, 1, 1, 12, 80, 24, title);
+    textcolor(result_text);
+    textbackground(result_background);
+    boxt(1, result_background, result_text, 1, 1, result_top, 80, result_bottom, title);
+}
+
+void result_panel_line(console::busy_line& line) {
+    const int length = static_cast<int>(std::strlen(line.text));
+    line.row = (result_top + result_bottom) / 2;
+    line.col = (console::screen_cols - length) / 2 + 1;
+    line.attr = static_cast<unsigned char>(result_background << 4 | result_text);
 }
 
 void untitled_result_panel() {
-    textbackground(BLACK);
-    box(1, BLACK, YELLOW, 1, 1, 12, 80, 24);
+    textbackground(result_background);
+    box(1, result_background, result_text, 1, 1, result_top, 80, result_bottom);
 }
 
 void device_panel(const char* device, const char* name, const char* price) {

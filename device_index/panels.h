@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/backend.h"
+
 // The labels of the end-of-query menu and of the match menu, choice 1 first.
 inline constexpr const char* end_menu_labels[] = {"Next Search", "Exit"};
 inline constexpr const char* match_menu_labels[] = {"Continue", "New Prameter", "Exit"};
@@ -15,6 +17,10 @@ void query_panel();
 // Draws the result panel, rows 12 to 24, cleared, with title centred on row 12, in yellow on
 // black; yellow on black stays the current colour.
 void result_panel(const char* title);
+
+// Places the text of line centred on the middle row of the result panel, row 18, in the panel's
+// yellow on black: for a line shown over the panel, not drawn on the screen.
+void result_panel_line(console::busy_line& line);
 
 // Draws the result panel cleared and without a title, wiping one that stood on row 12; black
 // becomes the current background, the current text colour stays.

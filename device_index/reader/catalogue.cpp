@@ -26,6 +26,13 @@ std::ptrdiff_t before_bad_sector(std::size_t size, std::int64_t offset) {
     return offset < reads_fail_from ? static_cast<std::ptrdiff_t>(reads_fail_from - offset) : -1;
 }
 
+// The reading has passed over what it read: one store per block, no lock and no system call.
+// Only the program's thread reads in order, and never while a pass-over's readers publish.
+void publish_read(catalogue_stream* fp) {
+    if (fp->next_offset > fp->passed.load(std::memory_order_relaxed))
+        fp->passed.store(fp->next_offset, std::memory_order_relaxed);
+}
+
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
     const std::ptrdiff_t room = before_bad_sector(catalogue_stream::block_size, fp->next_offset);
@@ -37,6 +44,7 @@ bool read_block(catalogue_stream* fp) {
     fp->block_offset = fp->next_offset;
     fp->next_offset += got;
     ++fp->blocks_read;
+    publish_read(fp);
     return true;
 }
 
@@ -70,7 +78,9 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
     fp->drained = fd < 0;
     fp->pos = fp->end = 0;
     fp->seekable = false;
-    fp->opened_size = fp->block_offset = fp->next_offset = fp->closed_to = 0;
+    fp->opened_size.store(0, std::memory_order_relaxed);
+    fp->passed.store(0, std::memory_order_relaxed);
+    fp->block_offset = fp->next_offset = fp->closed_to = 0;
 }
 
 bool catalogue_open_path(catalogue_stream* fp, const char* path) {
@@ -79,7 +89,8 @@ bool catalogue_open_path(catalogue_stream* fp, const char* path) {
     if (fd < 0) return false;
     catalogue_attach(fp, fd);
     fp->seekable = true;
-    fp->opened_size = sys::regular_file_size(fd);
+    // Released after the figure's reset, so a thread that sees the new size sees that too.
+    fp->opened_size.store(sys::regular_file_size(fd), std::memory_order_release);
     return true;
 }
 
@@ -126,6 +137,7 @@ void catalogue_close(catalogue_stream* fp) {
     fp->fd = -1;
     fp->drained = true;
     fp->seekable = false;
+    fp->opened_size.store(0, std::memory_order_relaxed);
     fp->pos = fp->end = 0;
 }
 
@@ -180,6 +192,7 @@ bool catalogue_read_on(catalogue_stream* fp, std::size_t most) {
     }
     fp->end += static_cast<std::size_t>(got);
     fp->next_offset += got;
+    publish_read(fp);
     return true;
 }
 
@@ -207,6 +220,18 @@ std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::
     const std::ptrdiff_t room = before_bad_sector(size, offset);
     if (room < 0) return -1;
     return sys::read_file_at(fp->fd, buffer, static_cast<std::size_t>(room), offset);
+}
+
+catalogue_progress catalogue_progress_of(const catalogue_stream* fp) {
+    const std::int64_t size = fp->opened_size.load(std::memory_order_acquire);
+    return {fp->passed.load(std::memory_order_relaxed), size > 0 ? size : 0};
+}
+
+void catalogue_passed(const catalogue_stream* fp, std::int64_t offset) {
+    std::int64_t known = fp->passed.load(std::memory_order_relaxed);
+    while (offset > known &&
+           !fp->passed.compare_exchange_weak(known, offset, std::memory_order_relaxed)) {
+    }
 }
 
 void catalogue_fail_reads_from(std::int64_t offset) { reads_fail_from = offset; }

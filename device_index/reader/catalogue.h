@@ -2,6 +2,7 @@
 // first 0x1A ends the file) in fixed-size blocks, one line piece at a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +21,10 @@ struct catalogue_stream {
     // Where the block and the next read stand in the file, for a regular file opened by path
     // (seekable): the pass-over on several cores reads ahead at offsets and moves the stream.
     bool seekable = false;
-    std::int64_t opened_size = 0;  // the file's size when it was opened
+    // The file's size when it was opened by path, 0 when closed; and how far the reading has come
+    // in file order. Both are published for another thread to show (catalogue_progress_of).
+    std::atomic<std::int64_t> opened_size{0};
+    mutable std::atomic<std::int64_t> passed{0};
     // block_offset is the offset of block[0] as if the block's text ended where its last byte
     // was read (next_offset): once its carriage returns are closed up (catalogue_close_up), the
     // text before closed_to is not at the file's offsets.
@@ -115,6 +119,20 @@ std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::
 // For the tests, never the program: reads of bytes at or after offset fail from then on, in
 // order and at offsets alike, as a bad sector's would (-1: none).
 void catalogue_fail_reads_from(std::int64_t offset);
+
+// How far a query has come through the stream, as another thread may read it at any time: the
+// bytes of the file passed over in file order, by the reading or a pass-over (at most the file's
+// size now, which may be more than when it was opened), and the size it had when it was opened
+// by path (0 when the stream is closed or not a file opened by path).
+struct catalogue_progress {
+    std::int64_t passed;
+    std::int64_t size;
+};
+catalogue_progress catalogue_progress_of(const catalogue_stream* fp);
+
+// For a pass-over that reads ahead at offsets: the file before offset has been passed over, in
+// file order. The figure published never moves back. Any thread may call it.
+void catalogue_passed(const catalogue_stream* fp, std::int64_t offset);
 
 // Closes the stream; closing a closed stream does nothing.
 void catalogue_close(catalogue_stream* fp);
