@@ -66,6 +66,8 @@ struct pass_plan {
     std::vector<segment_look> looks;
     std::atomic<std::size_t> next_segment{0};
     std::atomic<std::size_t> first_stopped{0};  // the lowest segment known to hold a stop
+    std::vector<std::atomic<bool>> finished;    // segment i's look is in looks[i]
+    std::atomic<std::size_t> folded{0};         // the segments published as passed over
 };
 
 std::int64_t segment_start(const pass_plan& plan, std::size_t i) {
@@ -264,12 +266,24 @@ segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
     }
 }
 
+// Segment i's look is done: the segments done in file order before the first that holds a stop
+// are published as passed over, by whichever reader finishes the one the others waited for.
+void fold_finished(pass_plan& plan, std::size_t i) {
+    plan.finished[i].store(true, std::memory_order_release);
+    std::size_t n = plan.folded.load(std::memory_order_relaxed);
+    while (n < plan.ends.size() && plan.finished[n].load(std::memory_order_acquire) &&
+           !plan.looks[n].stopped)
+        if (plan.folded.compare_exchange_weak(n, n + 1, std::memory_order_relaxed))
+            catalogue_passed(plan.fp, plan.ends[n++]);
+}
+
 // Takes segments in order until none is left or one before the next holds a stop.
 void take_segments(pass_plan& plan, char* text) {
     for (;;) {
         const std::size_t i = plan.next_segment.fetch_add(1, std::memory_order_relaxed);
         if (i >= plan.ends.size() || i > plan.first_stopped.load(std::memory_order_relaxed)) return;
         plan.looks[i] = look_through(plan, i, reader_block{text});
+        fold_finished(plan, i);
         if (!plan.looks[i].stopped) continue;
         std::size_t known = plan.first_stopped.load(std::memory_order_relaxed);
         while (i < known && !plan.first_stopped.compare_exchange_weak(known, i)) {
@@ -327,6 +341,7 @@ worker_block new_block() { return {std::unique_ptr<char[]>(new char[block_size +
 void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
     plan.next_segment.store(1, std::memory_order_relaxed);
     plan.looks[0] = look_through(plan, 0, reader_block{own_block});
+    fold_finished(plan, 0);
     if (plan.looks[0].stopped || plan.ends.size() == 1) return;
     std::vector<worker_block> blocks;
     std::vector<std::thread> threads;
@@ -368,9 +383,11 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
     if (size <= start) return false;
     if (test_settings.during_pass != nullptr) test_settings.during_pass();
     const unsigned workers = workers_for(size - start);
-    pass_plan plan{fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers),
-                   {}, {},     {}};
+    pass_plan plan{
+        fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers), {}, {},
+        {}, {},     {}};
     plan.looks.resize(plan.ends.size());
+    plan.finished = std::vector<std::atomic<bool>>(plan.ends.size());
     plan.first_stopped.store(plan.ends.size(), std::memory_order_relaxed);
     worker_block own;
     try {

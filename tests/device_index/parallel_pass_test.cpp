@@ -218,6 +218,37 @@ TEST(parallel_pass, OnePassOverGoesThroughALineOfManySegments) {
     }
 }
 
+// The progress the pass-over publishes: the segments finished in file order, never one past the
+// segment that holds the stop, whichever worker finishes first; the whole file when it stops
+// nowhere.
+TEST(parallel_pass, TheProgressPublishedIsTheSegmentsFinishedInFileOrderBeforeTheStop) {
+    const std::string before = other_records(2 * block + 7000);
+    const std::string bytes =
+        before + record("Device #12", "twelve", "t\r\n" + rule) + other_records(4 * block, 1000);
+    const auto stop = static_cast<std::int64_t>(before.size());
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    for (const std::int64_t segment : {997, 4096, 65536}) {
+        const several_cores forced(static_cast<std::size_t>(segment));
+        for (const int number : {12, 99}) {
+            catalogue_stream fp;
+            ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+            header_places ahead;
+            skip_to_header_line(&fp, static_cast<std::int16_t>(number), &ahead);
+            const catalogue_progress now = catalogue_progress_of(&fp);
+            EXPECT_EQ(now.size, size);
+            if (number == 99) {
+                EXPECT_EQ(now.passed, size) << "segments of " << segment << ", no stop";
+                continue;
+            }
+            EXPECT_LE(now.passed, stop) << "segments of " << segment << ": not past the stop";
+            EXPECT_GT(now.passed, stop - 2 * segment)
+                << "segments of " << segment << ": every segment before the stop";
+        }
+    }
+}
+
 // A catalogue of some blocks: record 7 in the second block, 12 nowhere.
 std::string changing_catalogue() {
     return other_records(block + 5000) + record("Device #7", "seven HIT", "s\r\n" + rule) +
