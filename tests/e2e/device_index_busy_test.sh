@@ -1,7 +1,9 @@
 #!/bin/sh
 # The device index while a query is busy, on the tests' build whose catalogue open is held while
-# DEVICE.DOC.hold stands: the " Searching... " panel is shown, and sent to the terminal, while the
-# query works; a resize, Ctrl-Z, Ctrl-C and the terminal going away act as in a wait for a key.
+# DEVICE.DOC.hold stands, and whose reads stop at the offset DEVICE.DOC.upto holds: the
+# " Searching... " panel is shown, and sent to the terminal, while the query works, with how much
+# of the catalogue has been read, rising as the reads go on, and gone with the answer; a resize,
+# Ctrl-Z, Ctrl-C and the terminal going away act as in a wait for a key.
 . "$(dirname "$0")/lib.sh"
 program=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -95,5 +97,89 @@ e2e_tmux kill-pane -t "$e2e_session"
 e2e_wait_gone "$pid" "pane killed during the query, hang-ups ignored"
 e2e_session=""
 let_go
+
+# The answer on the sample as a fast query gives it: the screen, and no figure among the bytes sent.
+E2E_WORKDIR=$e2e_dir/slow
+e2e_start 80 25 "$program"
+e2e_tmux pipe-pane -o -t "$e2e_session" "cat >'$e2e_dir/fast'"
+e2e_wait_for "Device #:"
+e2e_keys 114 Enter
+expect_found
+answer=$(e2e_screen -e)
+e2e_keys E
+e2e_expect "status after the fast query" 0 "$(e2e_wait_exit)"
+sent_figure() { grep -a -q "% of" "$e2e_dir/fast"; }
+if sent_figure; then e2e_fail "a query answered at once sent a figure"; fi
+
+# big_catalogue NAME BYTES: a catalogue of BYTES of lines without a header, then the sample's.
+big_catalogue() {
+    mkdir "$e2e_dir/$1"
+    yes "a line of the catalogue that is no header" | head -c "$2" >"$e2e_dir/$1/DEVICE.DOC"
+    cat "$examples/DEVICE.DOC" >>"$e2e_dir/$1/DEVICE.DOC"
+    E2E_WORKDIR=$e2e_dir/$1
+}
+# Reads stop at the offset given, written whole at once.
+reads_upto() {
+    printf '%s\n' "$1" >"$E2E_WORKDIR/DEVICE.DOC.upto.new"
+    mv "$E2E_WORKDIR/DEVICE.DOC.upto.new" "$E2E_WORKDIR/DEVICE.DOC.upto"
+}
+# figure_row TEXT: row 18 of the Searching panel with TEXT centred on it.
+figure_row() {
+    left=$(((80 - ${#1}) / 2 + 1))
+    printf '║%*s%s%*s║' $((left - 2)) '' "$1" $((80 - left - ${#1})) ''
+}
+# held_figures: 114 looked up with the reads stopped at the start of the file.
+held_figures() {
+    reads_upto 0
+    e2e_start 80 25 "$program"
+    e2e_wait_for "Device #:"
+    e2e_keys 114
+    e2e_wait_for "Device #: 114"
+    e2e_keys Enter
+    e2e_wait_equal "the Searching panel while the query works" "$searching" e2e_row 12
+}
+# let_go_figures: the reads go on to the answer, the screen the fast query gave.
+let_go_figures() {
+    rm "$E2E_WORKDIR/DEVICE.DOC.upto"
+    e2e_wait_screen "the answer after the figures, as a fast query shows it" "$answer"
+    e2e_keys E
+    e2e_expect "status after the figures" 0 "$(e2e_wait_exit)"
+}
+
+# On 8 MiB before the records, read on one core: the figure at each offset, exactly, in the
+# panel's own colours (its row with attributes is the blank row above it but for the text).
+big_catalogue eight $((8 * 1024 * 1024))
+size=$(wc -c <"$E2E_WORKDIR/DEVICE.DOC")
+held_figures
+e2e_wait_equal "the figure before any read" "$(figure_row "0% of 8.0 MB")" e2e_row 18
+coloured_as_panel() { [ "$(e2e_row -e 18 | sed 's/0% of 8\.0 MB/            /')" = "$(e2e_row -e 17)" ]; }
+e2e_poll "the figure is not in the panel's colours" coloured_as_panel
+for offset in 1048576 2097152 4194304 8000000 8388000; do
+    reads_upto "$offset"
+    e2e_wait_equal "the figure with $offset bytes read" \
+        "$(figure_row "$((offset * 100 / size))% of 8.0 MB")" e2e_row 18
+done
+let_go_figures
+
+# On 40 MiB, where the pass-over may run on several cores: the figure rises with the reads
+# (each the bytes of the segments finished in file order, at most what was let be read).
+big_catalogue forty $((40 * 1024 * 1024))
+size=$(wc -c <"$E2E_WORKDIR/DEVICE.DOC")
+figure_shown() { e2e_row 18 | sed -n 's/^║ *\([0-9]*\)% of 40\.0 MB *║$/\1/p'; }
+figure_over() {
+    figure=$(figure_shown)
+    e2e_how="a figure over $1% and at most $2%"
+    e2e_want=$1-$2
+    e2e_seen=$(e2e_row 18)
+    [ -n "$figure" ] && [ "$figure" -gt "$1" ] && [ "$figure" -le "$2" ]
+}
+held_figures
+e2e_wait_equal "the figure before any read" "$(figure_row "0% of 40.0 MB")" e2e_row 18
+reads_upto $((size * 3 / 10))
+e2e_poll "the figure did not rise with a third read" figure_over 0 30
+first=$(figure_shown)
+reads_upto $((size * 7 / 10))
+e2e_poll "the figure did not rise on from $first%" figure_over "$first" 70
+let_go_figures
 
 echo "device_index while a query is busy: all checks passed"
