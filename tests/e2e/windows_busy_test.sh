@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows program under wine while a query is busy, on the tests' build whose catalogue open
-# is held while DEVICE.DOC.hold stands: the " Searching... " panel shows while the query works,
-# the answer once it is let go, and Ctrl-C or the console going away during the query end it as
-# in a wait for a key.
+# is held while DEVICE.DOC.hold stands, and whose reads stop at the offset DEVICE.DOC.upto holds:
+# the " Searching... " panel shows while the query works, with how much of the catalogue has been
+# read, rising as the reads go on; the answer once it is let go, and Ctrl-C or the console going
+# away during the query end it as in a wait for a key.
 # Arguments: the program, then the command that runs a Windows program (wine in its prefix).
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
 . "$(dirname "$0")/lib.sh"
@@ -61,5 +62,42 @@ e2e_tmux kill-pane -t "$e2e_session"
 e2e_wait_gone "$pid" "console gone during the query"
 e2e_session=""
 let_go
+
+# 8 MiB of lines without a header before the sample's records, the reads stopped at offsets:
+# the figure at each, then the answer.
+mkdir "$e2e_dir/big"
+yes "a line of the catalogue that is no header" | head -c $((8 * 1024 * 1024)) >"$e2e_dir/big/DEVICE.DOC"
+cat "$examples/DEVICE.DOC" >>"$e2e_dir/big/DEVICE.DOC"
+size=$(wc -c <"$e2e_dir/big/DEVICE.DOC")
+E2E_WORKDIR=$e2e_dir/big
+reads_upto() {
+    printf '%s\n' "$1" >"$E2E_WORKDIR/DEVICE.DOC.upto.new"
+    mv "$E2E_WORKDIR/DEVICE.DOC.upto.new" "$E2E_WORKDIR/DEVICE.DOC.upto"
+}
+figure_row() {
+    left=$(((80 - ${#1}) / 2 + 1))
+    printf '║%*s%s%*s║' $((left - 2)) '' "$1" $((80 - left - ${#1})) ''
+}
+reads_upto 0
+e2e_start 80 25 "$@" "$program"
+e2e_wait_for "Device #:"
+e2e_wait_equal "the console reads the keyboard" "-icanon -echo " keyboard_modes
+e2e_keys 114
+e2e_wait_for "Device #: 114"
+e2e_keys Enter
+e2e_wait_equal "the Searching panel while the query works" "$searching" e2e_row 12
+e2e_wait_equal "the figure before any read" "$(figure_row "0% of 8.0 MB")" e2e_row 18
+for offset in 2097152 6291456; do
+    reads_upto "$offset"
+    e2e_wait_equal "the figure with $offset bytes read" \
+        "$(figure_row "$((offset * 100 / size))% of 8.0 MB")" e2e_row 18
+done
+rm "$E2E_WORKDIR/DEVICE.DOC.upto"
+e2e_wait_for " Device Found "
+e2e_wait_equal "name and price" "║   Device:  VGA adapter, 256 KB                               \$189.00         ║" e2e_row 10
+e2e_wait_contains "end-of-query menu" " Next Search Exit ══" e2e_row 24
+e2e_wait_equal "the figure gone with the answer" "$(figure_row "")" e2e_row 18
+e2e_keys E
+e2e_expect "status after the figures" 0 "$(e2e_wait_exit)"
 
 echo "Windows console program under wine while a query is busy: passed"
