@@ -7,21 +7,8 @@
 
 #include <cstdint>
 
-#include "device_index/reader/byte_scan.h"
 #include "device_index/reader/catalogue.h"
-
-// What the lookup's scan has gathered ahead of the reading in the block at hand: the places where
-// the header mark may stand that are still to be looked at, and where the gathering got to. A
-// header line left to the reading then costs that line alone, not a second look through the rest
-// of the stretch. A fresh one (all zero) starts a lookup.
-struct header_places {
-    const char* places[places_room];
-    std::size_t next = 0;             // the first place still to be looked at
-    std::size_t count = 0;            // the places gathered
-    const char* looked_to = nullptr;  // where the gathering got to
-    const char* stop = nullptr;       // the stop that ended it, if one did
-    std::size_t block = 0;            // the block they lie in (catalogue_unread::block)
-};
+#include "device_index/reader/pass_look.h"
 
 // For the lookup's scan for a header (reads of record_format::scan_read_size): moves fp over the
 // scan pieces before the next piece that holds the header mark and may carry device_number, or a

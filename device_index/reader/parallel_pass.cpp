@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "device_index/reader/pass_geometry.h"
 #include "device_index/reader/system.h"
 
 namespace {
@@ -57,9 +58,10 @@ struct segment_look {
 };
 
 // The segments and the readers' shared progress.
+template <class Query>
 struct pass_plan {
     const catalogue_stream* fp;
-    const pass_query* query;
+    const Query* query;
     std::int64_t start;              // the pass-over's start: a piece start, between records
     catalogue_unread held;           // the stream's unread text from start, read already
     std::vector<std::int64_t> ends;  // segment i is [i ? ends[i - 1] : start, ends[i])
@@ -70,7 +72,8 @@ struct pass_plan {
     std::atomic<std::size_t> folded{0};         // the segments published as passed over
 };
 
-std::int64_t segment_start(const pass_plan& plan, std::size_t i) {
+template <class Query>
+std::int64_t segment_start(const pass_plan<Query>& plan, std::size_t i) {
     return i == 0 ? plan.start : plan.ends[i - 1];
 }
 
@@ -86,7 +89,8 @@ struct reader_block {
 
 // Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
 // for a full block, -1 on an error.
-std::ptrdiff_t read_more(const pass_plan& plan, reader_block* b, std::size_t most) {
+template <class Query>
+std::ptrdiff_t read_more(const pass_plan<Query>& plan, reader_block* b, std::size_t most) {
     const std::size_t room = block_size - b->length;
     const std::size_t size = most < room ? most : room;
     if (size == 0) return 0;
@@ -103,8 +107,9 @@ constexpr std::size_t kept_across = 32;
 // stop the pass-over (*look stopped there, raw) and, for the search, for its first header mark
 // (*look's mark, raw). False when the look is over: such a place, or no line start in the segment
 // (its first line feed at its end or later, or the file ends first).
-bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end, reader_block* b,
-                     segment_look* look) {
+template <class Query>
+bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64_t end,
+                     reader_block* b, segment_look* look) {
     b->base = from - 1;
     b->length = 0;
     std::int64_t looked_to = from;    // the text before it is looked through
@@ -129,22 +134,20 @@ bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end,
                                       : b->base + length - static_cast<std::int64_t>(kept_across);
         if (upto > end) upto = end;
         if (upto > looked_to) {
-            const char* place =
-                plan.query->first_raw(text + offset_of(looked_to), text + offset_of(upto),
-                                      text + length, plan.query->query);
-            if (place != nullptr) {
+            typename Query::scratch scratch{};
+            const pass_answer a =
+                plan.query->look({text + offset_of(looked_to), text + offset_of(upto),
+                                  text + length, line_known::unknown},
+                                 &scratch);
+            if (look->mark < 0 && a.mark != nullptr) {
+                look->mark_raw = true;
+                look->mark = b->base + (a.mark - text);
+            }
+            if (a.stop != nullptr) {
                 look->stopped = look->raw = true;
-                look->stop = b->base + (place - text);
+                look->stop = b->base + (a.stop - text);
                 return false;
             }
-            // A header mark there starts a record somewhere in its line's pieces: the reading is
-            // no longer between records from the piece that holds it.
-            if (plan.query->first_mark != nullptr && look->mark < 0)
-                if (const char* mark = plan.query->first_mark(
-                        text + offset_of(looked_to), text + offset_of(upto), text + length)) {
-                    look->mark_raw = true;
-                    look->mark = b->base + (mark - text);
-                }
             looked_to = upto;
         }
         look->clean_to = looked_to;
@@ -165,43 +168,13 @@ bool find_first_line(const pass_plan& plan, std::int64_t from, std::int64_t end,
     }
 }
 
-// The start of the last line of [from, to) (to itself when the text ends with a line feed).
-const char* last_line_start(const char* from, const char* to) {
-    const void* lf = sys::find_last_byte(from, '\n', static_cast<std::size_t>(to - from));
-    return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
-}
-
-// The start of the last piece of [from, to), which starts a piece: the reading's pieces of a
-// line run from its start, `piece` bytes each. A piece that ends at to just after a carriage
-// return may go on to a line feed, which it then holds whole: its start is taken.
-const char* last_piece_start(const char* from, const char* to, std::ptrdiff_t piece) {
-    const char* line = last_line_start(from, to);
-    const char* at = line + (to - line) / piece * piece;
-    if (at == to && at > line && at[-1] == '\r') at -= piece;
-    return at;
-}
-
-// The first piece start at or after `at` in [from, to), which starts a piece, or nullptr when the
-// text does not tell yet. A piece of the bytes before a carriage return and line feed holds both.
-const char* first_piece_start_from(const char* from, const char* to, const char* at,
-                                   std::ptrdiff_t piece) {
-    if (at <= from) return from;
-    const char* line = last_line_start(from, at);
-    const char* grid = line + (at - line + piece - 1) / piece * piece;
-    const char* looked = grid < to ? grid : to;
-    if (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(looked - at)))
-        return static_cast<const char*>(lf) + 1;
-    if (grid > to || (grid == to && grid[-1] == '\r')) return nullptr;
-    if (grid < to && *grid == '\n' && grid[-1] == '\r') return grid + 1;
-    return grid;
-}
-
 // Looks through the lines that start in segment i, in the reader's block given (empty).
-segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
+template <class Query>
+segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b) {
     segment_look look;
     const std::int64_t from = segment_start(plan, i);
     const std::int64_t end = plan.ends[i];
-    const std::ptrdiff_t piece = plan.query->piece;
+    constexpr std::ptrdiff_t piece = Query::piece;
     if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
         b.view = plan.held.from;
         b.base = from;
@@ -222,22 +195,20 @@ segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
         if (end_in <= static_cast<std::int64_t>(b.length))
             next = first_piece_start_from(start, to, start + (end_in > 0 ? end_in : 0), piece);
         const char* whole = next != nullptr ? next : last_piece_start(start, to, piece);
-        const char* stop = plan.query->first_stop(start, whole, plan.query->query);
-        const char* record_to = stop != nullptr ? stop : whole;
-        if (plan.query->first_mark != nullptr && look.mark < 0)
-            if (const char* mark = plan.query->first_mark(start, record_to, whole))
-                look.mark = at(last_piece_start(start, mark, piece));
-        if (plan.query->record_end != nullptr && record_to > start)
-            if (const char* r = plan.query->record_end(start, record_to, between))
-                look.record_end = at(r);
+        typename Query::scratch scratch{};
+        const pass_answer a = plan.query->look(
+            {start, whole, whole, between ? line_known::between_records : line_known::piece_start},
+            &scratch);
+        if (look.mark < 0 && a.mark != nullptr) look.mark = at(a.mark);
+        if (a.record_end != nullptr) look.record_end = at(a.record_end);
         // The last line start before the segment's end: after a line feed before end - 1.
         const std::int64_t looked = std::min<std::int64_t>(whole - start, end_in - 1);
         if (looked > 0)
-            if (const void* lf = sys::find_last_byte(start, '\n', static_cast<std::size_t>(looked)))
-                look.last_line = at(static_cast<const char*>(lf) + 1);
-        if (stop != nullptr) {
+            if (const char* line = line_start(start, start + looked); line > start)
+                look.last_line = at(line);
+        if (a.stop != nullptr) {
             look.stopped = true;
-            look.stop = at(stop);
+            look.stop = at(a.stop);
             return look;
         }
         if (next != nullptr) {
@@ -250,7 +221,7 @@ segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
         b.view = b.text;
         b.base = at(whole);
         b.length = kept;
-        between = false;
+        between = between && a.mark == nullptr;  // the reading stays so over unmarked pieces
         const bool given_up = plan.first_stopped.load(std::memory_order_relaxed) < i;
         const bool past_end = b.base + static_cast<std::int64_t>(b.length) >= end;
         const std::size_t want =
@@ -268,7 +239,8 @@ segment_look look_through(pass_plan& plan, std::size_t i, reader_block b) {
 
 // Segment i's look is done: the segments done in file order before the first that holds a stop
 // are published as passed over, by whichever reader finishes the one the others waited for.
-void fold_finished(pass_plan& plan, std::size_t i) {
+template <class Query>
+void fold_finished(pass_plan<Query>& plan, std::size_t i) {
     plan.finished[i].store(true, std::memory_order_release);
     std::size_t n = plan.folded.load(std::memory_order_relaxed);
     while (n < plan.ends.size() && plan.finished[n].load(std::memory_order_acquire) &&
@@ -278,7 +250,8 @@ void fold_finished(pass_plan& plan, std::size_t i) {
 }
 
 // Takes segments in order until none is left or one before the next holds a stop.
-void take_segments(pass_plan& plan, char* text) {
+template <class Query>
+void take_segments(pass_plan<Query>& plan, char* text) {
     for (;;) {
         const std::size_t i = plan.next_segment.fetch_add(1, std::memory_order_relaxed);
         if (i >= plan.ends.size() || i > plan.first_stopped.load(std::memory_order_relaxed)) return;
@@ -338,7 +311,8 @@ worker_block new_block() { return {std::unique_ptr<char[]>(new char[block_size +
 
 // Runs the readers over the plan: the calling thread takes the first segment alone, then the
 // workers join it. Their blocks are freed when it returns, and their threads have ended.
-void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
+template <class Query>
+void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
     plan.next_segment.store(1, std::memory_order_relaxed);
     plan.looks[0] = look_through(plan, 0, reader_block{own_block});
     fold_finished(plan, 0);
@@ -350,7 +324,7 @@ void run_readers(pass_plan& plan, char* own_block, unsigned workers) {
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             blocks.push_back(new_block());
-            threads.emplace_back(take_segments, std::ref(plan), blocks.back().text());
+            threads.emplace_back(take_segments<Query>, std::ref(plan), blocks.back().text());
         }
     } catch (const std::exception&) {
         // Fewer workers than asked for (no memory or no thread): the others read the rest.
@@ -377,13 +351,14 @@ bool parallel_pass_pays(const catalogue_stream* fp) {
     return size - at >= least_size && workers_for(size - at) > 0;
 }
 
-bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
+template <pass_query Query>
+bool parallel_pass(catalogue_stream* fp, const Query& query) {
     const std::int64_t start = catalogue_position(fp);
     const std::int64_t size = start < 0 ? -1 : sys::regular_file_size(fp->fd);
     if (size <= start) return false;
     if (test_settings.during_pass != nullptr) test_settings.during_pass();
     const unsigned workers = workers_for(size - start);
-    pass_plan plan{
+    pass_plan<Query> plan{
         fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers), {}, {},
         {}, {},     {}};
     plan.looks.resize(plan.ends.size());
@@ -397,19 +372,16 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
     }
     run_readers(plan, own.text(), workers);
     // The first stop in file order, else where the last segment's lines ended; for the search,
-    // the last sure record end before it.
+    // the first header mark and the last sure record end before it.
     std::int64_t to = -1;
     std::int64_t record_end = -1;
-    std::int64_t unmarked = -1;  // the search: the start of the first piece with the header mark
-    std::int64_t line = start;   // the last line start known (or the start, a piece start)
+    std::int64_t mark = -1;
+    std::int64_t line = start;  // the last line start known (or the start, a piece start)
     // A place before a segment's first line start is taken at the start of its piece.
-    const auto piece_of = [&](std::int64_t at) {
-        return line + (at - line) / query.piece * query.piece;
-    };
+    const auto piece_of = [&](std::int64_t at) { return piece_on_grid(line, at, Query::piece); };
     for (const segment_look& look : plan.looks) {
         if (look.record_end >= 0) record_end = look.record_end;
-        if (unmarked < 0 && look.mark >= 0)
-            unmarked = look.mark_raw ? piece_of(look.mark) : look.mark;
+        if (mark < 0 && look.mark >= 0) mark = look.mark_raw ? piece_of(look.mark) : look.mark;
         if (look.stopped) {
             to = look.raw ? piece_of(look.stop) : look.stop;
             break;
@@ -420,13 +392,13 @@ bool parallel_pass(catalogue_stream* fp, const pass_query& query) {
         if (look.last_line < 0 && look.clean_to >= 0 && piece_of(look.clean_to) > to)
             to = piece_of(look.clean_to);
     }
-    if (query.record_end != nullptr) {
-        if (unmarked < 0 || unmarked > to) unmarked = to;
-        to = record_end > unmarked ? record_end : unmarked;
-    }
+    to = pass_end<std::int64_t>(to, mark, record_end, -1);
     catalogue_move_to(fp, to > start ? to : start);
     return to > start;
 }
+
+template bool parallel_pass(catalogue_stream* fp, const lookup_query& query);
+template bool parallel_pass(catalogue_stream* fp, const search_query& query);
 
 void parallel_pass_test_set(const parallel_pass_test_settings& settings) {
     test_settings = settings;

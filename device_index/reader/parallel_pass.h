@@ -8,27 +8,7 @@
 #include <cstdint>
 
 #include "device_index/reader/catalogue.h"
-
-// What a pass-over looks for, over text [from, to) where from starts a piece of the reading (a
-// line, or a later piece of a line), and to ends one.
-struct pass_query {
-    // The bytes of the reading's pieces of a line (its read size less one).
-    std::ptrdiff_t piece;
-    // The start of the first piece that the pass-over must not pass, or nullptr when there is
-    // none; for the search, the start of its line (or from).
-    const char* (*first_stop)(const char* from, const char* to, const void* query);
-    // The first place in [from, upto), wherever the pieces start, that might stop the pass-over,
-    // or nullptr; the text may be looked at up to `to`.
-    const char* (*first_raw)(const char* from, const char* upto, const char* to, const void* query);
-    // For the search: just after the last line of [from, to) that surely ends a record, or
-    // nullptr; from_between tells that from is between records. nullptr for the lookup.
-    const char* (*record_end)(const char* from, const char* to, bool from_between);
-    // For the search: the first header mark in [from, upto), the text looked at up to `to`, or
-    // nullptr. From between records the reading stays so over pieces without it. nullptr for
-    // the lookup.
-    const char* (*first_mark)(const char* from, const char* upto, const char* to);
-    const void* query;
-};
+#include "device_index/reader/pass_look.h"
 
 // Whether the rest of fp's file is large enough for workers to pay (and fp is a regular file
 // opened by path, with the processors for them).
@@ -41,7 +21,10 @@ bool parallel_pass_pays(const catalogue_stream* fp);
 // nowhere. A read error, or a file that ended early, is where the pass-over stops:
 // the reading takes it on from the line before and meets it as it would have. Returns true when
 // fp moved. Every worker has ended when it returns.
-bool parallel_pass(catalogue_stream* fp, const pass_query& query);
+template <pass_query Query>
+bool parallel_pass(catalogue_stream* fp, const Query& query);
+extern template bool parallel_pass(catalogue_stream* fp, const lookup_query& query);
+extern template bool parallel_pass(catalogue_stream* fp, const search_query& query);
 
 // For the tests, never the program: the segments, the workers and when the pass-over runs,
 // forced so that every edge of a segment falls somewhere in a small catalogue.

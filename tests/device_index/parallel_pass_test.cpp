@@ -140,6 +140,27 @@ TEST(parallel_pass, AHeaderMarkInsideALineLongerThanASegmentIsReadAsThePlainRead
     }
 }
 
+// A header mark and, a piece or two after it, the search text, both in a line longer than a
+// segment: the workers see the mark before the text, both before their first line start.
+TEST(parallel_pass, AHeaderMarkAndTheSearchTextInALineLongerThanASegmentReadAsThePlainReading) {
+    work_dir::scoped_dir dir;
+    for (const std::size_t distance : {std::size_t{300}, std::size_t{400}, std::size_t{3000}}) {
+        for (const std::size_t after : {std::size_t{100}, std::size_t{150}, std::size_t{250}}) {
+            std::string bytes = marked_long_line("", 99 * 84 * 3, distance);
+            bytes.replace(99 * 84 * 3 - distance + after, 3, "HIT");
+            dir.write("DEVICE.DOC", bytes);
+            for (const std::size_t segment : {std::size_t{997}, std::size_t{4093}}) {
+                const several_cores forced(segment);
+                expect_as_plain_reading(bytes, 5, "HIT",
+                                        "the mark " + std::to_string(distance) +
+                                            " bytes before the line's end, the text " +
+                                            std::to_string(after) + " after it, segments of " +
+                                            std::to_string(segment));
+            }
+        }
+    }
+}
+
 // The layout as it was met: the search for HIT shows the record whose header is the long line's
 // piece holding the mark, with "the HIT" as its first description line.
 TEST(parallel_pass, TheMarkedLongLineShowsItsRecordOnSeveralCores) {
@@ -393,9 +414,8 @@ TEST(parallel_pass, AClosedUpBlockIsLeftToOneCoreAndTheWorkersTakeTheRest) {
         ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
         char piece[record_format::scan_read_size];
         ASSERT_NE(catalogue_gets(piece, sizeof piece, &fp), nullptr);
-        header_places ahead;
-        skip_to_header_line(&fp, 12, &ahead);
-        EXPECT_TRUE(catalogue_closed_up(&fp));
+        EXPECT_TRUE(parallel_pass_pays(&fp) == (sys::usable_processors() > 1));
+        ASSERT_TRUE(catalogue_close_up(&fp));
         EXPECT_FALSE(parallel_pass_pays(&fp)) << "after a closed-up block";
     }
     static int passes = 0;
