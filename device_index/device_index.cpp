@@ -83,7 +83,9 @@ void report_missing_file() {
 
 }  // namespace
 
-int device_index() {
+int device_index() { return device_index(catalogue_options{}); }
+
+int device_index(const catalogue_options& options) {
     int16_t ex = ex_go_on;
     int16_t device_number = 0;
     char string[string_size] = {};
@@ -96,6 +98,7 @@ int device_index() {
     catalogue_stream fp;
     // While a query is busy, the frames presented show how far it has come through fp.
     const query_progress_shown progress(&fp);
+    fp.options = options;
     do {
         draw_query_screen();
         ex = ex_go_on;

@@ -15,17 +15,6 @@ namespace {
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 
-// The tests' bad sector: reads of bytes from here on fail (-1: none).
-std::int64_t reads_fail_from = -1;
-
-// The bytes of a read of size at offset that come before the tests' bad sector, or -1 when the
-// read starts at it or after it.
-std::ptrdiff_t before_bad_sector(std::size_t size, std::int64_t offset) {
-    if (reads_fail_from < 0 || offset + static_cast<std::int64_t>(size) <= reads_fail_from)
-        return static_cast<std::ptrdiff_t>(size);
-    return offset < reads_fail_from ? static_cast<std::ptrdiff_t>(reads_fail_from - offset) : -1;
-}
-
 // The reading has passed over what it read: one store per block, no lock and no system call.
 // Only the program's thread reads in order, and never while a pass-over's readers publish.
 void publish_read(catalogue_stream* fp) {
@@ -35,9 +24,8 @@ void publish_read(catalogue_stream* fp) {
 
 // Reads one block; false when the descriptor has nothing more (end, error or closed).
 bool read_block(catalogue_stream* fp) {
-    const std::ptrdiff_t room = before_bad_sector(catalogue_stream::block_size, fp->next_offset);
-    if (room < 0) return false;
-    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, static_cast<std::size_t>(room));
+    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, catalogue_stream::block_size,
+                                              fp->next_offset, fp->options.fault);
     if (got <= 0) return false;
     fp->pos = 0;
     fp->end = static_cast<std::size_t>(got);
@@ -146,13 +134,6 @@ catalogue_unread catalogue_peek(const catalogue_stream* fp) {
     return {at, fp->block + fp->end, fp->pos == 0 || at[-1] == '\n', fp->blocks_read};
 }
 
-bool catalogue_pass_to(catalogue_stream* fp, const char* to) {
-    const char* at = fp->block + fp->pos;
-    if (to <= at || to > fp->block + fp->end || to[-1] != '\n') return false;
-    fp->pos = static_cast<std::size_t>(to - fp->block);
-    return true;
-}
-
 bool catalogue_pass_over(catalogue_stream* fp, const char* to) {
     const char* at = fp->block + fp->pos;
     if (to <= at || to > fp->block + fp->end) return false;
@@ -181,10 +162,9 @@ bool catalogue_read_on(catalogue_stream* fp, std::size_t most) {
     fp->pos = 0;
     fp->end = kept;
     fp->block_offset = fp->next_offset - static_cast<std::int64_t>(kept);
-    const std::ptrdiff_t room =
-        before_bad_sector(catalogue_stream::block_size - kept, fp->next_offset);
     const std::ptrdiff_t got =
-        room < 0 ? -1 : sys::read_file(fp->fd, fp->block + kept, static_cast<std::size_t>(room));
+        sys::read_file(fp->fd, fp->block + kept, catalogue_stream::block_size - kept,
+                       fp->next_offset, fp->options.fault);
     ++fp->blocks_read;
     if (got <= 0) {
         fp->drained = true;
@@ -217,9 +197,7 @@ bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset) {
 
 std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
                                  std::int64_t offset) {
-    const std::ptrdiff_t room = before_bad_sector(size, offset);
-    if (room < 0) return -1;
-    return sys::read_file_at(fp->fd, buffer, static_cast<std::size_t>(room), offset);
+    return sys::read_file_at(fp->fd, buffer, size, offset, fp->options.fault);
 }
 
 catalogue_progress catalogue_progress_of(const catalogue_stream* fp) {
@@ -233,5 +211,3 @@ void catalogue_passed(const catalogue_stream* fp, std::int64_t offset) {
            !fp->passed.compare_exchange_weak(known, offset, std::memory_order_relaxed)) {
     }
 }
-
-void catalogue_fail_reads_from(std::int64_t offset) { reads_fail_from = offset; }

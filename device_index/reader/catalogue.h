@@ -6,9 +6,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device_index/reader/system.h"
+
+// How the pass-over on several cores runs for a stream: as measured (all zero, as the program
+// has it), or as a test forces it so that every edge of a segment falls somewhere in a small
+// catalogue.
+struct pass_options {
+    unsigned workers = 0;        // the workers besides the calling thread (0: as measured)
+    std::size_t segment = 0;     // the bytes of each segment (0: as measured)
+    bool at_every_pass = false;  // on several cores at every pass-over, for a file of any size
+    // Called once the file's size is taken, before any segment is read: a change made there
+    // happens during the pass-over.
+    void (*during_pass)() = nullptr;
+};
+
+// What the opener of a stream may set for it, kept while it is opened and closed again: the
+// program leaves it as it is; the tests force the pass-over and plant faults in the reads.
+struct catalogue_options {
+    pass_options pass;
+    sys::read_fault fault;
+};
+
 // An open catalogue: a file descriptor and one block of the file, nothing more. Its insides are
 // the reader's own: every other file looks at the block through catalogue_peek and moves on
-// through catalogue_pass_to.
+// through catalogue_pass_over.
 struct catalogue_stream {
     // A quarter of the system calls of 64 KiB reads, and small enough to stay in a core's
     // second-level cache while the scans look through it (512 KiB measured slower lookups).
@@ -31,6 +52,7 @@ struct catalogue_stream {
     std::int64_t block_offset = 0;
     std::int64_t next_offset = 0;
     std::int64_t closed_to = 0;
+    catalogue_options options;
     // The block starts on a cache line (the kernel's copy into one that does not took a tenth
     // longer); it is placed so at run time, as not every platform aligns a local beyond 16 bytes.
     char storage[block_size + 63];
@@ -77,10 +99,6 @@ struct catalogue_unread {
 };
 catalogue_unread catalogue_peek(const catalogue_stream* fp);
 
-// Passes over the unread text up to `to`, which must lie in it, after where fp stands, just
-// after a line feed. Returns true when fp moved; any other point is refused and fp stays.
-bool catalogue_pass_to(catalogue_stream* fp, const char* to);
-
 // Passes over the unread text up to `to`, which must lie in it after where fp stands: the next
 // read starts its piece there. Returns true when fp moved; any other point is refused.
 bool catalogue_pass_over(catalogue_stream* fp, const char* to);
@@ -115,10 +133,6 @@ bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset);
 // touched, so workers may call it at once): the count, 0 at the end, -1 on an error.
 std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
                                  std::int64_t offset);
-
-// For the tests, never the program: reads of bytes at or after offset fail from then on, in
-// order and at offsets alike, as a bad sector's would (-1: none).
-void catalogue_fail_reads_from(std::int64_t offset);
 
 // How far a query has come through the stream, as another thread may read it at any time: the
 // bytes of the file passed over in file order, by the reading or a pass-over (at most the file's

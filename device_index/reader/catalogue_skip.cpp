@@ -57,7 +57,7 @@ void keep_gathered(search_query::scratch*, const catalogue_unread&, bool) {}
 // large file is passed over on several cores when the block holds no stop. True when fp moved.
 template <pass_query Query>
 bool pass_on_one_core(catalogue_stream* fp, const Query& query, typename Query::scratch* ahead) {
-    if (parallel_pass_at_every_pass() && parallel_pass_pays(fp)) return parallel_pass(fp, query);
+    if (fp->options.pass.at_every_pass && parallel_pass_pays(fp)) return parallel_pass(fp, query);
     bool moved = false;
     bool afresh = false;
     for (;;) {

@@ -42,8 +42,6 @@ constexpr std::int64_t most_segment = std::int64_t{16} << 20;
 // on (twice as much at each read after).
 constexpr std::size_t tail_read = 256;
 
-parallel_pass_test_settings test_settings;
-
 // What the reader of one segment found in the lines that start in it.
 struct segment_look {
     bool stopped = false;          // the pass-over stops at `stop`, the start of a piece
@@ -265,34 +263,34 @@ void take_segments(pass_plan<Query>& plan, char* text) {
 }
 
 // The readers the program may run at once: the calling thread and the workers.
-unsigned readers_allowed() {
-    if (test_settings.workers != 0) return test_settings.workers + 1;
+unsigned readers_allowed(const pass_options& options) {
+    if (options.workers != 0) return options.workers + 1;
     static const unsigned processors = sys::usable_processors();
     return processors;
 }
 
 // The workers that pay for rest bytes of file: one reader for each share, at most one per
 // processor; the calling thread is one of them.
-unsigned workers_for(std::int64_t rest) {
-    if (test_settings.workers != 0) return test_settings.workers;
+unsigned workers_for(std::int64_t rest, const pass_options& options) {
+    if (options.workers != 0) return options.workers;
     const std::int64_t readers = rest / least_share;
-    const std::int64_t most = readers_allowed();
+    const std::int64_t most = readers_allowed(options);
     const std::int64_t workers = (readers < most ? readers : most) - 1;
     return workers > 0 ? static_cast<unsigned>(workers) : 0;
 }
 
 // The segment ends from start to size: a first one read alone, then about eight for each reader.
-std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, unsigned workers) {
+std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, unsigned workers,
+                                       const pass_options& options) {
     std::vector<std::int64_t> ends;
-    std::int64_t length = test_settings.segment != 0
-                              ? static_cast<std::int64_t>(test_settings.segment)
-                              : (size - start) / (8 * (std::int64_t{workers} + 1));
-    if (test_settings.segment == 0) {
+    std::int64_t length = options.segment != 0 ? static_cast<std::int64_t>(options.segment)
+                                               : (size - start) / (8 * (std::int64_t{workers} + 1));
+    if (options.segment == 0) {
         if (length < least_share) length = least_share;
         if (length > most_segment) length = most_segment;
         length = (length + 65535) / 65536 * 65536;
     }
-    std::int64_t at = start + (test_settings.segment != 0 ? length : first_segment);
+    std::int64_t at = start + (options.segment != 0 ? length : first_segment);
     for (; at < size; at += length) ends.push_back(at);
     ends.push_back(size);
     return ends;
@@ -340,15 +338,16 @@ bool parallel_pass_pays(const catalogue_stream* fp) {
     if (at < 0) return false;
     // A file that was small when it was opened is taken as small: no processor is asked for,
     // and no system call is made at every block.
-    if (!test_settings.at_every_pass && fp->opened_size - at < least_size) return false;
+    const pass_options& options = fp->options.pass;
+    if (!options.at_every_pass && fp->opened_size - at < least_size) return false;
     // A block that held carriage returns inside lines was closed up for the one-core pass-over
     // (its offsets are not the file's); the next most likely holds them too, and the workers stop
     // at each: it is passed over on one core as well.
     if (catalogue_closed_up(fp)) return false;
-    if (readers_allowed() < 2) return false;
+    if (readers_allowed(options) < 2) return false;
     const std::int64_t size = sys::regular_file_size(fp->fd);
-    if (test_settings.at_every_pass) return size > at;
-    return size - at >= least_size && workers_for(size - at) > 0;
+    if (options.at_every_pass) return size > at;
+    return size - at >= least_size && workers_for(size - at, options) > 0;
 }
 
 template <pass_query Query>
@@ -356,10 +355,11 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
     const std::int64_t start = catalogue_position(fp);
     const std::int64_t size = start < 0 ? -1 : sys::regular_file_size(fp->fd);
     if (size <= start) return false;
-    if (test_settings.during_pass != nullptr) test_settings.during_pass();
-    const unsigned workers = workers_for(size - start);
+    const pass_options& options = fp->options.pass;
+    if (options.during_pass != nullptr) options.during_pass();
+    const unsigned workers = workers_for(size - start, options);
     pass_plan<Query> plan{
-        fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers), {}, {},
+        fp, &query, start, catalogue_peek(fp), segment_ends(start, size, workers, options), {}, {},
         {}, {},     {}};
     plan.looks.resize(plan.ends.size());
     plan.finished = std::vector<std::atomic<bool>>(plan.ends.size());
@@ -399,9 +399,3 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
 
 template bool parallel_pass(catalogue_stream* fp, const lookup_query& query);
 template bool parallel_pass(catalogue_stream* fp, const search_query& query);
-
-void parallel_pass_test_set(const parallel_pass_test_settings& settings) {
-    test_settings = settings;
-}
-
-bool parallel_pass_at_every_pass() { return test_settings.at_every_pass; }

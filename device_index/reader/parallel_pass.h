@@ -25,17 +25,3 @@ template <pass_query Query>
 bool parallel_pass(catalogue_stream* fp, const Query& query);
 extern template bool parallel_pass(catalogue_stream* fp, const lookup_query& query);
 extern template bool parallel_pass(catalogue_stream* fp, const search_query& query);
-
-// For the tests, never the program: the segments, the workers and when the pass-over runs,
-// forced so that every edge of a segment falls somewhere in a small catalogue.
-struct parallel_pass_test_settings {
-    unsigned workers = 0;        // the workers besides the calling thread (0: as measured)
-    std::size_t segment = 0;     // the bytes of each segment (0: as measured)
-    bool at_every_pass = false;  // used at every pass-over, for a file of any size
-    // Called once the file's size is taken, before any segment is read: a change made there
-    // happens during the pass-over.
-    void (*during_pass)() = nullptr;
-};
-void parallel_pass_test_set(const parallel_pass_test_settings& settings);
-// Whether the tests' setting asks for the pass-over on several cores at every pass-over.
-bool parallel_pass_at_every_pass();

@@ -35,4 +35,32 @@ const void* find_last_byte(const void* s, int c, std::size_t n);
 // quota holds it to fewer (a cgroup's on Linux); at least 1.
 unsigned usable_processors();
 
+// A bad sector a test plants in the reads of one open file: reads of bytes at or after `from`
+// fail, in order and at offsets alike (-1: none, as the program always has it).
+struct read_fault {
+    std::int64_t from = -1;
+};
+
+// The bytes of a read of size at offset that come before the fault, or -1 when the read starts
+// at it or after it.
+inline std::ptrdiff_t before_fault(const read_fault& fault, std::size_t size, std::int64_t offset) {
+    if (fault.from < 0 || offset + static_cast<std::int64_t>(size) <= fault.from)
+        return static_cast<std::ptrdiff_t>(size);
+    return offset < fault.from ? static_cast<std::ptrdiff_t>(fault.from - offset) : -1;
+}
+
+// read_file, for a descriptor that stands at offset, through the fault planted in its file.
+inline std::ptrdiff_t read_file(int fd, char* buffer, std::size_t size, std::int64_t offset,
+                                const read_fault& fault) {
+    const std::ptrdiff_t room = before_fault(fault, size, offset);
+    return room < 0 ? -1 : read_file(fd, buffer, static_cast<std::size_t>(room));
+}
+
+// read_file_at through the fault planted in the file.
+inline std::ptrdiff_t read_file_at(int fd, char* buffer, std::size_t size, std::int64_t offset,
+                                   const read_fault& fault) {
+    const std::ptrdiff_t room = before_fault(fault, size, offset);
+    return room < 0 ? -1 : read_file_at(fd, buffer, static_cast<std::size_t>(room), offset);
+}
+
 }  // namespace sys

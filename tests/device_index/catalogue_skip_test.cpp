@@ -39,8 +39,8 @@ void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
     const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", c.bytes);
-    std::optional<several_cores> forced;
-    if (several) forced.emplace(segment_for(seed));
+    const catalogue_options options =
+        several ? several_cores(segment_for(seed)) : catalogue_options{};
     const std::vector<bool> skippings =
         several ? std::vector<bool>{true} : std::vector{false, true};
     std::size_t query = seed;
@@ -48,7 +48,7 @@ void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
         if (several && ++query % 3 != 0) continue;
         const auto expected = reference_catalogue::lookup(c.bytes, number);
         for (const bool skipping : skippings) {
-            stream_source in("DEVICE.DOC", skipping);
+            stream_source in("DEVICE.DOC", skipping, options);
             EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
                 << "seed " << seed << " number " << number << " skipping " << skipping
                 << (several ? ", several cores" : "");
@@ -58,7 +58,7 @@ void expect_queries_as_plain_reading(std::uint64_t seed, bool several) {
         if (several && ++query % 3 != 0) continue;
         const auto expected = reference_catalogue::search(c.bytes, text);
         for (const bool skipping : skippings) {
-            stream_source in("DEVICE.DOC", skipping);
+            stream_source in("DEVICE.DOC", skipping, options);
             const auto got = reference_catalogue::search(in, text);
             EXPECT_EQ(shown(got), shown(expected))
                 << "seed " << seed << " search " << text << " skipping " << skipping

@@ -160,9 +160,9 @@ TEST(catalogue_stream, CloseIsIdempotentAndEndsTheStream) {
     EXPECT_STREQ(buffer, "keep");
 }
 
-// A pass-over may move the stream only forward within the block, and only to a line start:
-// any other point is refused, and the next read gives what it would have given.
-TEST(catalogue_stream, PassesOverOnlyToALineStartAhead) {
+// A pass-over may move the stream only forward within the block: any other point is refused,
+// and the next read gives what it would have given; after a move it starts its piece there.
+TEST(catalogue_stream, PassesOverOnlyForwardWithinTheBlock) {
     struct pass_case {
         const char* what;
         std::ptrdiff_t offset;  // from the unread text's start, after "one" was read
@@ -171,8 +171,8 @@ TEST(catalogue_stream, PassesOverOnlyToALineStartAhead) {
     };
     const pass_case cases[] = {
         {"where it stands", 0, false, "two\n"},
-        {"inside a line", 2, false, "two\n"},
-        {"just before a line feed", 4, false, "two\n"},
+        {"inside a line", 2, true, "o\n"},
+        {"just before a line feed", 4, true, "\n"},
         {"after a line feed", 5, true, "three\n"},
         {"after the last line feed", 12, true, nullptr},
         {"past the buffered text", 13, false, "two\n"},
@@ -188,7 +188,7 @@ TEST(catalogue_stream, PassesOverOnlyToALineStartAhead) {
         const catalogue_unread unread = catalogue_peek(&fp);
         ASSERT_EQ(std::string(unread.from, unread.to), "two\r\nthree\r\n");
         EXPECT_TRUE(unread.at_line_start);
-        EXPECT_EQ(catalogue_pass_to(&fp, unread.from + c.offset), c.moves) << c.what;
+        EXPECT_EQ(catalogue_pass_over(&fp, unread.from + c.offset), c.moves) << c.what;
         const char* got = catalogue_gets(buffer, 100, &fp);
         if (c.next == nullptr) {
             EXPECT_EQ(got, nullptr) << c.what;

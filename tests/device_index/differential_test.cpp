@@ -24,14 +24,15 @@ using reference_catalogue::lookup_shown;
 using reference_catalogue::match_shown;
 
 // The screens shown while device_index runs the keys (the catalogue is in the current directory):
-// the screen at every key read, the one the user sees while the program waits.
-std::vector<console::screen_state> run(const std::string& keys) {
+// the screen at every key read, the one the user sees while the program waits. The catalogue is
+// read with the options given.
+std::vector<console::screen_state> run(const std::string& keys, const catalogue_options& options) {
     console::reset_screen();
     console::scripted_backend backend(keys);
     backend.record_screens();
     console::use_backend(&backend);
     try {
-        EXPECT_EQ(device_index(), 0);
+        EXPECT_EQ(device_index(options), 0);
     } catch (const console::script_exhausted&) {
         ADD_FAILURE() << "the program wanted more keys than " << keys.size();
     }
@@ -103,10 +104,11 @@ bool typeable(const std::string& text) {
     return true;
 }
 
-void check_lookup(const std::string& bytes, int number, const std::string& what) {
+void check_lookup(const std::string& bytes, int number, const std::string& what,
+                  const catalogue_options& options = {}) {
     const lookup_shown expected = reference_catalogue::lookup(bytes, number);
     const std::string typed = std::to_string(number);
-    const auto shots = run(typed + "\rE");
+    const auto shots = run(typed + "\rE", options);
     ASSERT_EQ(shots.size(), typed.size() + 2) << what;
     if (expected.found) {
         draw_lookup(expected, number);
@@ -117,10 +119,11 @@ void check_lookup(const std::string& bytes, int number, const std::string& what)
     }
 }
 
-void check_search(const std::string& bytes, const std::string& text, const std::string& what) {
+void check_search(const std::string& bytes, const std::string& text, const std::string& what,
+                  const catalogue_options& options = {}) {
     const std::vector<match_shown> expected = reference_catalogue::search(bytes, text);
     const std::size_t typing = text.size() + 2;  // Enter on the empty number, the text, Enter
-    const auto shots = run("\r" + text + "\r" + std::string(expected.size(), '\r') + "E");
+    const auto shots = run("\r" + text + "\r" + std::string(expected.size(), '\r') + "E", options);
     ASSERT_EQ(shots.size(), typing + expected.size() + 1) << what << ": matches shown differ";
     for (std::size_t i = 0; i < expected.size(); ++i) {
         draw_match(expected[i]);
@@ -151,15 +154,15 @@ TEST(differential, EveryScreenIsThatOfThePlainReadingOnSeveralCores) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const catalogue_damage::catalogue_case c = catalogue_damage::make_case(seed);
         dir.write("DEVICE.DOC", c.bytes);
-        const several_cores forced(23 + seed * 131 % 6000);
+        const catalogue_options forced = several_cores(23 + seed * 131 % 6000);
         const std::string where = "seed " + std::to_string(seed) + ", several cores";
         std::size_t query = seed;
         for (const int number : c.numbers)
             if (++query % 3 == 0)
-                check_lookup(c.bytes, number, where + " number " + std::to_string(number));
+                check_lookup(c.bytes, number, where + " number " + std::to_string(number), forced);
         for (const std::string& text : c.searches)
             if (++query % 3 == 0 && typeable(text))
-                check_search(c.bytes, text, where + " search " + text);
+                check_search(c.bytes, text, where + " search " + text, forced);
     }
 }
 

@@ -35,16 +35,17 @@ std::string other_records(std::size_t size, int first = 100) {
 }
 
 // The lookup of number and the search for search (upper-cased) through the stream give what
-// the plain reading of `bytes` gives; the file DEVICE.DOC of the current directory is read.
+// the plain reading of `bytes` gives; the file DEVICE.DOC of the current directory is read with
+// the options given.
 void expect_as_plain_reading(const std::string& bytes, int number, const char* search,
-                             const std::string& what) {
+                             const std::string& what, const catalogue_options& options = {}) {
     {
-        stream_source in("DEVICE.DOC", true);
+        stream_source in("DEVICE.DOC", true, options);
         EXPECT_TRUE(reference_catalogue::lookup(in, number) ==
                     reference_catalogue::lookup(bytes, number))
             << what << ", lookup of " << number;
     }
-    stream_source in("DEVICE.DOC", true);
+    stream_source in("DEVICE.DOC", true, options);
     EXPECT_TRUE(reference_catalogue::search(in, search) ==
                 reference_catalogue::search(bytes, search))
         << what << ", search for " << search;
@@ -84,9 +85,9 @@ TEST(parallel_pass, EveryKindOfLineAcrossASegmentEdgeIsReadAsThePlainReadingRead
         EXPECT_EQ(!reference_catalogue::search(bytes, "HIT").empty(), c.found) << c.what;
         for (std::size_t edge = 0; edge <= c.line.size(); ++edge) {
             // The first segment ends `edge` bytes into the line; every later one as long again.
-            const several_cores forced(before.size() + edge);
             expect_as_plain_reading(bytes, 12, "HIT",
-                                    std::string(c.what) + ", edge " + std::to_string(edge));
+                                    std::string(c.what) + ", edge " + std::to_string(edge),
+                                    several_cores(before.size() + edge));
         }
     }
 }
@@ -131,9 +132,9 @@ TEST(parallel_pass, AHeaderMarkInsideALineLongerThanASegmentIsReadAsThePlainRead
                                          before.what + ", its mark " + std::to_string(distance) +
                                          " bytes before its end";
                 for (const std::size_t segment : {std::size_t{997}, std::size_t{4093}}) {
-                    const several_cores forced(segment);
                     expect_as_plain_reading(bytes, 5, "HIT",
-                                            what + ", segments of " + std::to_string(segment));
+                                            what + ", segments of " + std::to_string(segment),
+                                            several_cores(segment));
                 }
             }
         }
@@ -150,12 +151,12 @@ TEST(parallel_pass, AHeaderMarkAndTheSearchTextInALineLongerThanASegmentReadAsTh
             bytes.replace(99 * 84 * 3 - distance + after, 3, "HIT");
             dir.write("DEVICE.DOC", bytes);
             for (const std::size_t segment : {std::size_t{997}, std::size_t{4093}}) {
-                const several_cores forced(segment);
                 expect_as_plain_reading(bytes, 5, "HIT",
                                         "the mark " + std::to_string(distance) +
                                             " bytes before the line's end, the text " +
                                             std::to_string(after) + " after it, segments of " +
-                                            std::to_string(segment));
+                                            std::to_string(segment),
+                                        several_cores(segment));
             }
         }
     }
@@ -172,8 +173,7 @@ TEST(parallel_pass, TheMarkedLongLineShowsItsRecordOnSeveralCores) {
     EXPECT_EQ(plain[0].disc.front(), "the HIT\n");
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", bytes);
-    const several_cores forced(4093);
-    stream_source in("DEVICE.DOC", true);
+    stream_source in("DEVICE.DOC", true, several_cores(4093));
     EXPECT_TRUE(reference_catalogue::search(in, "HIT") == plain);
 }
 
@@ -203,10 +203,10 @@ TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
         dir.write("DEVICE.DOC", c.bytes);
         expect_as_plain_reading(c.bytes, 12, "HIT", std::string(c.what) + ", one core");
         for (const std::size_t segment : {std::size_t{4093}, block / 3, block + 17}) {
-            const several_cores forced(segment);
             expect_as_plain_reading(
                 c.bytes, 12, "HIT",
-                std::string(c.what) + ", segments of " + std::to_string(segment));
+                std::string(c.what) + ", segments of " + std::to_string(segment),
+                several_cores(segment));
         }
     }
 }
@@ -225,13 +225,14 @@ TEST(parallel_pass, OnePassOverGoesThroughALineOfManySegments) {
     for (const auto& c : cases) {
         dir.write("DEVICE.DOC", c.bytes);
         const auto size = static_cast<std::int64_t>(c.bytes.size());
-        const several_cores forced(65536);
         catalogue_stream fp;
+        fp.options = several_cores(65536);
         ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
         header_places ahead;
         skip_to_header_line(&fp, 12, &ahead);
         EXPECT_GT(catalogue_position(&fp), size - record_format::scan_read_size) << c.what;
         catalogue_stream search;
+        search.options = several_cores(65536);
         ASSERT_TRUE(catalogue_open_path(&search, "DEVICE.DOC"));
         skip_backoff backoff;
         skip_unmatched_records(&search, "HIT", record_format::separator_pattern, &backoff);
@@ -251,9 +252,9 @@ TEST(parallel_pass, TheProgressPublishedIsTheSegmentsFinishedInFileOrderBeforeTh
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", bytes);
     for (const std::int64_t segment : {997, 4096, 65536}) {
-        const several_cores forced(static_cast<std::size_t>(segment));
         for (const int number : {12, 99}) {
             catalogue_stream fp;
+            fp.options = several_cores(static_cast<std::size_t>(segment));
             ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
             header_places ahead;
             skip_to_header_line(&fp, static_cast<std::int16_t>(number), &ahead);
@@ -283,16 +284,17 @@ TEST(parallel_pass, AReadErrorEndsTheTextAsTheOneCoreReadingMeetsIt) {
     work_dir::scoped_dir dir;
     dir.write("DEVICE.DOC", bytes);
     for (const std::size_t bad : {std::size_t{1000}, block + 2000, 2 * block + 333}) {
-        catalogue_fail_reads_from(static_cast<std::int64_t>(bad));
         const std::string readable = bytes.substr(0, bad);
         const std::string where = "unreadable from " + std::to_string(bad);
-        expect_as_plain_reading(readable, 7, "HIT", where + ", one core");
+        catalogue_options one_core;
+        one_core.fault.from = static_cast<std::int64_t>(bad);
+        expect_as_plain_reading(readable, 7, "HIT", where + ", one core", one_core);
         for (const std::size_t segment : {std::size_t{997}, std::size_t{65536}}) {
-            const several_cores forced(segment);
+            catalogue_options forced = several_cores(segment);
+            forced.fault = one_core.fault;
             expect_as_plain_reading(readable, 7, "HIT",
-                                    where + ", segments of " + std::to_string(segment));
+                                    where + ", segments of " + std::to_string(segment), forced);
         }
-        catalogue_fail_reads_from(-1);
     }
 }
 
@@ -361,8 +363,7 @@ TEST(parallel_pass, AFileChangedDuringThePassOverReadsAsTheOneCoreReadingReadsIt
                 dir.write("DEVICE.DOC", changing_catalogue());
                 changed = false;
                 change_now = c.change;
-                const several_cores forced(segment, change_once);
-                stream_source in("DEVICE.DOC", true);
+                stream_source in("DEVICE.DOC", true, several_cores(segment, change_once));
                 const auto got = query(in);
                 ASSERT_TRUE(changed) << c.what;
                 EXPECT_TRUE(got == query(changed_text))
@@ -419,11 +420,10 @@ TEST(parallel_pass, AClosedUpBlockIsLeftToOneCoreAndTheWorkersTakeTheRest) {
         EXPECT_FALSE(parallel_pass_pays(&fp)) << "after a closed-up block";
     }
     static int passes = 0;
-    parallel_pass_test_settings counted;
-    counted.during_pass = [] { ++passes; };
-    parallel_pass_test_set(counted);
-    expect_as_plain_reading(large, 12, "HIT", "40 MB after lines ended by carriage returns");
-    parallel_pass_test_set({});
+    catalogue_options counted;
+    counted.pass.during_pass = [] { ++passes; };
+    expect_as_plain_reading(large, 12, "HIT", "40 MB after lines ended by carriage returns",
+                            counted);
     EXPECT_EQ(passes > 0, sys::usable_processors() > 1) << "the workers read the rest";
 }
 

@@ -1,6 +1,6 @@
 // The real catalogue stream as a line source for the plain reading's checks, passing over text
-// at the two places the readers allow when skipping is on; and the pass-over on several cores
-// forced for the tests, with small segments.
+// at the two places the readers allow when skipping is on, with the stream's options; and the
+// options that force the pass-over on several cores, with small segments.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +9,14 @@
 
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/catalogue_skip.h"
-#include "device_index/reader/parallel_pass.h"
 #include "device_index/reader/record_format.h"
 #include "tests/support/reference_catalogue.h"
 
 class stream_source final : public reference_catalogue::line_source {
 public:
-    stream_source(const char* path, bool skipping) : skipping_(skipping) {
+    stream_source(const char* path, bool skipping, const catalogue_options& options = {})
+        : skipping_(skipping) {
+        fp_.options = options;
         EXPECT_TRUE(catalogue_open_path(&fp_, path));
     }
     bool gets(char* buffer, int n) override { return catalogue_gets(buffer, n, &fp_) != nullptr; }
@@ -36,19 +37,13 @@ private:
     bool skipping_;
 };
 
-// While it lives, every pass-over runs on several cores in segments of `segment` bytes, whatever
-// the file's size: three workers besides the calling thread.
-class several_cores {
-public:
-    explicit several_cores(std::size_t segment, void (*during_pass)() = nullptr) {
-        parallel_pass_test_settings settings;
-        settings.workers = 3;
-        settings.segment = segment;
-        settings.at_every_pass = true;
-        settings.during_pass = during_pass;
-        parallel_pass_test_set(settings);
-    }
-    several_cores(const several_cores&) = delete;
-    several_cores& operator=(const several_cores&) = delete;
-    ~several_cores() { parallel_pass_test_set({}); }
-};
+// Options under which every pass-over of a stream runs on several cores in segments of `segment`
+// bytes, whatever the file's size: three workers besides the calling thread.
+inline catalogue_options several_cores(std::size_t segment, void (*during_pass)() = nullptr) {
+    catalogue_options options;
+    options.pass.workers = 3;
+    options.pass.segment = segment;
+    options.pass.at_every_pass = true;
+    options.pass.during_pass = during_pass;
+    return options;
+}
