@@ -1,15 +1,10 @@
-// The pass-over on several cores. The rest of the file, from the stream's position, is cut into
-// segments taken in file order by the calling thread and the workers, one at a time. A segment
-// holds the lines that start in it: its reader finds the first of them (the line feed before or
-// at the segment's start) and looks at the text from there as the one-core pass-over does, in
-// the pieces the reading makes of each line (a block that ends inside a line keeps the piece it
-// cut for the next block, so a line of any length is looked at where it stands); it reads on past
-// the segment's end until the piece there ends. The text before the first line start, where the
-// pieces are not known, is only looked through for what might stop the pass-over and, for the
-// search, for a header mark; where such a place comes first, the pieces are counted from the
-// last line start an earlier segment saw. A read error or the file's end inside a piece is a stop
-// too, and the reading takes it on there as it would. Once a segment holds a stop, no later segment
-// is taken, and those being read are given up at their next read.
+// The pass-over on several cores. The rest of the file is cut into segments taken in file order
+// by the calling thread and the workers. A segment holds the lines that start in it: its reader
+// looks at the text before its first line start with the query's look for a line whose pieces
+// are not known, then at the lines from there as the one-core pass-over does (a block that ends
+// inside a line keeps the piece it cut for the next block), reading on past the segment's end
+// until the piece there ends. A read error or the file's end inside a piece is a stop too. Once a
+// segment holds a stop, no later one is taken, and those being read are given up.
 #include "device_index/reader/parallel_pass.h"
 
 #include <algorithm>
