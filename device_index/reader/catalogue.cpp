@@ -15,8 +15,9 @@ namespace {
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 
-// The reading has passed over what it read: one store per block, no lock and no system call.
-// Only the program's thread reads in order, and never while a pass-over's readers publish.
+// The reading has passed over what it read: a load and a store per block, no lock and no
+// system call. Only the program's thread reads in order, and never while a pass-over's readers
+// publish.
 void publish_read(catalogue_stream* fp) {
     if (fp->next_offset > fp->passed.load(std::memory_order_relaxed))
         fp->passed.store(fp->next_offset, std::memory_order_relaxed);
