@@ -1,15 +1,7 @@
-// A header can only be read from a line that holds the header mark (and a header of another
-// number is of no use to the lookup either), and a record can only match when its text holds the
-// search text in some case, so text without either is passed over by line.
-// A carriage return inside a line (not just before its line feed) stops the scans, since
-// dropping it may join the halves of either and shifts the pieces: the block's text is then
-// closed up as the reading sees it (catalogue_close_up) and looked at again, so text of lines
-// ended by carriage returns alone is passed over where it stands too. A 0x1A stops the
-// pass-over, since the text ends there.
-// After a passed-over stretch the search must again be between records: that is certain just
-// after a separator line without the header mark whose piece with the separator follows at least
-// as many pieces without it as a record has fixed lines (or the start of the stretch): whatever
-// the reading was doing before them, that piece ends a record or comes between records.
+// The pass-overs on one core: the query's look at the block at hand, the stream moved to where
+// its answer lets the reading go. A carriage return inside a line (not just before its line feed)
+// stops the scans, since dropping it may join the halves of a text and shifts the pieces: the
+// block's text is then closed up as the reading sees it and looked at again.
 #include "device_index/reader/catalogue_skip.h"
 
 #include <cstring>

@@ -12,8 +12,8 @@
 
 // For the lookup's scan for a header (reads of record_format::scan_read_size): moves fp over the
 // scan pieces before the next piece that holds the header mark and may carry device_number, or a
-// stop (over every whole piece of the block when none does, and then over the rest of a large
-// file on several cores). ahead carries what was gathered from one call to the next.
+// stop (block after block when none does, or over the rest of a large file on several cores).
+// ahead carries what was gathered from one call to the next.
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead);
 
 // The search's pass-over is tried again, after a try that moved nothing, only after twice as many

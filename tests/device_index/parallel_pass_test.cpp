@@ -178,7 +178,8 @@ TEST(parallel_pass, TheMarkedLongLineShowsItsRecordOnSeveralCores) {
 }
 
 // Catalogues that hold no line feed for a long way: NUL bytes, then one record; one long line of
-// words without the header mark, then one record; lines ended by carriage returns alone.
+// words without the header mark, then one record; lines ended by carriage returns alone; and one
+// whose last line has none.
 TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
     std::string words;
     while (words.size() < 3 * block) words += "lorem ipsum dolor sit amet ";
@@ -194,6 +195,8 @@ TEST(parallel_pass, HostileCataloguesAreReadAsThePlainReadingReadsThem) {
          words + "\r\n" + record("Device #12", "HIT", "t\r\n" + rule)},
         {"lines ended by carriage returns, then one record",
          cr_lines + "\n" + record("Device #12", "HIT", "t\r\n" + rule)},
+        {"a last line without a line feed, its piece cut by the file's end",
+         other_records(5000) + record("Device #12", "HIT", "t\r\n" + rule) + "Device #12\r\nHIT"},
         {"a line longer than a block, then one record",
          other_records(5000) + std::string(block + 5, 'x') + "\r\n" +
              record("Device #12", "HIT", "t\r\n" + rule)},
