@@ -23,6 +23,11 @@ namespace {
 constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
                                   SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
+// The handlers run on the program's thread alone, a fault's (SIGSEGV, SIGBUS, SIGFPE, SIGILL) but
+// excepted, which runs on the thread that made the fault: every other thread starts with the rest
+// held, the presenter's by signals_held, the catalogue reader's workers by the reader's system
+// layer. A fault cannot be held (the kernel would end the program without its handler).
+//
 // Set by the handlers, taken by whichever thread has the terminal (atomic, as the handlers run on
 // the program's thread while the presenter's may take them).
 std::atomic<int> resized{0};
@@ -41,8 +46,9 @@ prepared_state prepared;
 
 // Whose the terminal's output is: nobody's, a thread's that writes (the program's or the
 // presenter's), or a handler's that gives the terminal back. A handler runs on the program's
-// thread, between its writes, so it waits only for a write of the presenter's to end; the
-// presenter writes nothing once a handler has the output, until the handler lets it go.
+// thread, between its writes, so it waits only for a write of the presenter's to end (a fault's on
+// a worker, which never writes, waits for any); the presenter writes nothing once a handler has
+// the output, until the handler lets it go.
 enum : int { output_free, output_writing, output_given_back };
 std::atomic<int> output_owner{output_free};
 static_assert(std::atomic<int>::is_always_lock_free, "used in signal handlers");
@@ -259,7 +265,7 @@ void drain_wake() {
 signals_held::signals_held() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP, SIGWINCH, SIGCONT})
         sigaddset(&set, sig);
     ::pthread_sigmask(SIG_BLOCK, &set, &old_);
 }

@@ -317,7 +317,9 @@ void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             blocks.push_back(new_block());
-            threads.emplace_back(take_segments<Query>, std::ref(plan), blocks.back().text());
+            char* block = blocks.back().text();
+            threads.push_back(
+                sys::start_worker_thread([&plan, block] { take_segments<Query>(plan, block); }));
         }
     } catch (const std::exception&) {
         // Fewer workers than asked for (no memory or no thread): the others read the rest.

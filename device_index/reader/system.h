@@ -1,11 +1,13 @@
 // What the application needs from the system, in one place with a file for each kind of system
 // (system_linux.cpp, system_windows.cpp; the build picks one): the catalogue file's open, block
 // reads (in order and at an offset) and close, the look for its name in another case, a byte
-// search from the end, and the processors the program may run on.
+// search from the end, the processors the program may run on, and the start of a worker thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 namespace sys {
 
@@ -34,6 +36,12 @@ const void* find_last_byte(const void* s, int c, std::size_t n);
 // The processors the program may run on at once: those of its affinity, fewer where a CPU
 // quota holds it to fewer (a cgroup's on Linux); at least 1.
 unsigned usable_processors();
+// Starts a thread that runs work with every signal from outside the program held back on it for
+// good, from its first instruction on, so that the handlers of those signals run on the
+// program's own thread alone; a fault's signal still reaches the thread that made it. Windows
+// sends a thread no signal: a plain thread there. Throws std::system_error, as std::thread
+// does, when the system has no thread to give.
+std::thread start_worker_thread(std::function<void()> work);
 
 // A bad sector a test plants in the reads of one open file: reads of bytes at or after `from`
 // fail, in order and at offsets alike (-1: none, as the program always has it).

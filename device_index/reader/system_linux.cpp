@@ -1,14 +1,17 @@
 // The application's system calls on Linux.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "device_index/reader/system.h"
 
@@ -66,6 +69,15 @@ unsigned quota_processors() {
         path[length] = '\0';
     }
     return least;
+}
+
+// Every signal but those of a fault, which the kernel sends to the thread whose instruction made
+// it and which cannot be held back.
+sigset_t outside_signals() {
+    sigset_t set;
+    sigfillset(&set);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&set, sig);
+    return set;
 }
 
 }  // namespace
@@ -147,6 +159,19 @@ unsigned usable_processors() {
     const unsigned quota = quota_processors();
     const auto allowed = static_cast<unsigned>(count);
     return quota != 0 && quota < allowed ? quota : allowed;
+}
+
+// A new thread starts with the mask of the thread that starts it: held back here for the while
+// of the start, the signals are held on the new thread before it runs at all.
+std::thread start_worker_thread(std::function<void()> work) {
+    const sigset_t outside = outside_signals();
+    sigset_t old;
+    ::pthread_sigmask(SIG_BLOCK, &outside, &old);
+    struct restore {
+        const sigset_t& old;
+        ~restore() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+    } restored{old};
+    return std::thread(std::move(work));
 }
 
 }  // namespace sys

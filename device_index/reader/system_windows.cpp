@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "device_index/reader/system.h"
 
@@ -75,5 +76,7 @@ unsigned usable_processors() {
     for (; process != 0; process &= process - 1) ++count;
     return count;
 }
+
+std::thread start_worker_thread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 }  // namespace sys
