@@ -83,6 +83,16 @@ private:
     // The screen as it is now, with the note last asked over it, drawn.
     void show_busy_frame();
 
+    // The live layer's locks, in the one order they are taken in, never backwards, so that the
+    // program's thread, the presenter's and the Windows control handler's cannot wait on each
+    // other in a ring:
+    //   1. this output lock, held by every call of the backend and by the presenter's step (the
+    //      busy note is asked under it, and takes no lock);
+    //   2. under it, either the console's own (the Windows backend's console lock, the terminal's
+    //      write claim, terminal_write) or the screen's lock (screen.cpp: every change of the
+    //      screen and copy_screen), never one inside the other;
+    //   3. last, the presenter's lock (presenter.h): under the screen's when a change or a copy
+    //      tells the presenter, and let go before the presenter takes a step.
     std::mutex output_;  // guards what follows
     screen_state frame_{};
     bool has_frame_ = false;

@@ -71,7 +71,7 @@ private:
 
     presented_console& console_;
     present_clock& clock_;
-    std::mutex mutex_;  // guards what follows
+    std::mutex mutex_;  // guards what follows; the last of the live layer's locks (live_backend.h)
     std::condition_variable wake_;
     bool unshown_ = false;  // the screen changed since it was last copied out
     present_ms due_{0};     // when the unshown change is to be shown

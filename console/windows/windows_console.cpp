@@ -33,7 +33,8 @@ constexpr DWORD size_poll_ms = 250;
 
 // What the console was like before the session and where the cursor is to be left. The control
 // handler gives the console back from a thread of its own, so all of this is touched under the
-// lock, which is also held while a frame is written.
+// lock, which is also held while a frame is written. It is taken under the live backend's output
+// lock, or alone (the order of the locks: live_backend.h).
 struct saved_console {
     HANDLE in = INVALID_HANDLE_VALUE;
     HANDLE out = INVALID_HANDLE_VALUE;
