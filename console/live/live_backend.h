@@ -23,8 +23,10 @@ namespace console {
 // so it changes at most once a deadline; the program's next present leaves it out again.
 class live_backend : public backend, private presented_console {
 public:
-    explicit live_backend(present_clock& clock = steady_present_clock())
-        : presenter_(*this, clock) {}
+    // The presenter's thread is started by start_thread: the system's, or a test's own.
+    explicit live_backend(present_clock& clock = steady_present_clock(),
+                          thread_start start_thread = start_system_thread)
+        : presenter_(*this, clock, start_thread) {}
 
     // Keeps a copy of s as the frame and draws it.
     void present(const screen_state& s) final;
@@ -67,7 +69,8 @@ protected:
     // The session's step before the program, after standard error is held back (stderr_hold.h):
     // the console taken (its modes, and the handlers of what ends the program).
     virtual void take() = 0;
-    // Starts the presenter, once the first frame is shown.
+    // Starts the presenter, once the first frame is shown; where no thread can be started, the
+    // program goes on without it, as every wait presents the screen.
     virtual void start_presenter() { presenter_.start(); }
     // Shows the last frame as much as fits and gives the console back, then writes out what was
     // held of standard error; the output lock is held.

@@ -1,6 +1,9 @@
 // The presenter's thread and its deadline.
 #include "console/live/presenter.h"
 
+#include <exception>
+#include <utility>
+
 namespace console {
 namespace {
 
@@ -19,9 +22,17 @@ present_clock& steady_present_clock() {
     return clock;
 }
 
-void presenter::start() {
+std::thread start_system_thread(std::function<void()>&& run) { return std::thread(std::move(run)); }
+
+bool presenter::start() {
     watch();
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = start_thread_([this] { run(); });
+    } catch (const std::exception&) {  // no thread, or no memory for one
+        watch_screen(nullptr);
+        return false;
+    }
+    return true;
 }
 
 void presenter::stop() {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,11 @@ protected:
 // The steady clock of the system.
 present_clock& steady_present_clock();
 
+// Starts a thread that runs run; throws std::system_error, as std::thread does, when the system
+// has no thread to give (a process limit reached). The system's, or a test's own.
+using thread_start = std::thread (*)(std::function<void()>&& run);
+std::thread start_system_thread(std::function<void()>&& run);
+
 // What the presenter has a backend do, on the presenter's thread.
 class presented_console {
 public:
@@ -43,8 +49,9 @@ protected:
 
 class presenter final : public screen_watcher {
 public:
-    presenter(presented_console& console, present_clock& clock)
-        : console_(console), clock_(clock) {}
+    presenter(presented_console& console, present_clock& clock,
+              thread_start start_thread = start_system_thread)
+        : console_(console), clock_(clock), start_thread_(start_thread) {}
     presenter(const presenter&) = delete;
     presenter& operator=(const presenter&) = delete;
     ~presenter() { stop(); }
@@ -52,8 +59,9 @@ public:
     // Watches the screen, so that its first changes start the deadline.
     void watch() { watch_screen(this); }
     // Watches the screen and starts the thread that takes a step at every deadline and at the
-    // deadline of each first change.
-    void start();
+    // deadline of each first change. False, watching nothing, when no thread can be started: the
+    // program goes on without, its screen shown at each wait for a key or the clock alone.
+    bool start();
     // Ends and joins the thread, if there is one, and stops watching the screen. Not to be called
     // on the presenter's thread.
     void stop();
@@ -71,6 +79,7 @@ private:
 
     presented_console& console_;
     present_clock& clock_;
+    thread_start start_thread_;
     std::mutex mutex_;  // guards what follows; the last of the live layer's locks (live_backend.h)
     std::condition_variable wake_;
     bool unshown_ = false;  // the screen changed since it was last copied out

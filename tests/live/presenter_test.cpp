@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -47,8 +48,9 @@ std::string first_row(const console::screen_state& s) {
 // own, no thread: the program steps the presenter itself, as the thread would at that time.
 class row_backend final : public console::live_backend {
 public:
-    explicit row_backend(console::present_clock& clock, bool threaded)
-        : live_backend(clock), threaded_(threaded) {}
+    explicit row_backend(console::present_clock& clock, bool threaded,
+                         console::thread_start start_thread = console::start_system_thread)
+        : live_backend(clock, start_thread), threaded_(threaded) {}
 
     present_ms step() { return frame_presenter().step(); }
     std::vector<std::string> drawn() {
@@ -317,6 +319,32 @@ TEST(presenter, ItsThreadShowsTheScreenWhileTheProgramWritesAndNeverHalfAChange)
     for (std::size_t i = 1; i < frames.size(); ++i)
         EXPECT_TRUE(frames[i] == std::string(80, 'A') || frames[i] == std::string(80, 'B'))
             << "frame " << i << ": " << frames[i];
+}
+
+// As std::thread fails where a process limit is reached.
+std::thread no_thread(std::function<void()>&&) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// Without its thread the frames come at the program's waits, each wait's screen once.
+int unpresented_program() {
+    row_backend& b = *backend_now;
+    cputs("working");
+    EXPECT_EQ(getch(), 'k');
+    EXPECT_EQ(b.drawn(), (std::vector<std::string>{"", "working"})) << "shown by the key's wait";
+    cputs(" done");
+    delay(1);
+    EXPECT_EQ(b.drawn(), (std::vector<std::string>{"", "working", "working done"}))
+        << "shown by the delay";
+    return 5;
+}
+
+TEST(presenter, WhereNoThreadCanBeStartedTheProgramGoesOnAndEachWaitShowsTheScreen) {
+    console::reset_screen();
+    row_backend b(console::steady_present_clock(), true, no_thread);
+    backend_now = &b;
+    EXPECT_EQ(console::run_live_session(b, unpresented_program), 5);
+    backend_now = nullptr;
 }
 
 }  // namespace
