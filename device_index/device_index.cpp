@@ -16,6 +16,7 @@
 #include "device_index/reader/lines.h"
 #include "device_index/reader/record_format.h"
 #include "device_index/search.h"
+#include "device_index/shown_lines.h"
 
 namespace {
 

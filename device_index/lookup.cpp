@@ -11,6 +11,7 @@
 #include "device_index/reader/catalogue_skip.h"
 #include "device_index/reader/lines.h"
 #include "device_index/reader/record_format.h"
+#include "device_index/shown_lines.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void show_description(catalogue_stream* fp, char* buffer, const char* line) {
         ++y;
         if (record_line(buffer, line_read_size, fp) == nullptr) return;
         show_line(buffer, line, y);
-    } while (y <= record_format::description_lines && !is_separator(buffer, line));
+    } while (y <= shown_lines::description_lines && !is_separator(buffer, line));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "console/conio.h"
 #include "console/screen.h"
 #include "device_index/glyph_text.h"
-#include "device_index/reader/record_format.h"
+#include "device_index/shown_lines.h"
 
-static_assert(record_format::description_column + record_format::longest_shown - 1 ==
+static_assert(shown_lines::description_column + shown_lines::longest_shown - 1 ==
                   console::screen_cols,
               "a description line cut to its longest ends in the last column");
 
@@ -61,7 +61,7 @@ void device_panel(const char* device, const char* name, const char* price) {
 }
 
 void description_line(int16_t row, const char* text) {
-    gotoxy(record_format::description_column, row);
+    gotoxy(shown_lines::description_column, row);
     glyph_printf("%s", text);
 }
 

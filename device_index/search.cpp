@@ -9,6 +9,7 @@
 #include "device_index/reader/catalogue_skip.h"
 #include "device_index/reader/lines.h"
 #include "device_index/reader/record_format.h"
+#include "device_index/shown_lines.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct record {
     char device[field_size];
     char name[field_size];
     char price[field_size];
-    char disc[record_format::description_lines + 1][field_size];
+    char disc[shown_lines::description_lines + 1][field_size];
     int16_t y;
 };
 
@@ -60,7 +61,7 @@ void read_record(catalogue_stream* fp, char* buffer, const char* line, record* r
     record_line(buffer, line_read_size, fp);
     const char* ptr = record_line(buffer, line_read_size, fp);
     while (ptr != nullptr && !is_separator(buffer, line)) {
-        if (r->y < record_format::description_lines) {
+        if (r->y < shown_lines::description_lines) {
             ++r->y;
             store_trimmed(r->disc[r->y], buffer);
         }

@@ -10,12 +10,6 @@
 
 namespace {
 
-using record_format::longest_shown;
-
-int at_most_shown(std::size_t length) {
-    return length > longest_shown ? longest_shown : static_cast<int>(length);
-}
-
 // Eight bytes at once with a to z made A to Z: a byte is a lower-case letter when it is below 0x80
 // and its low seven bits are at least 'a' and not above 'z'; 0x20 taken off such a byte alone.
 uint64_t upper_cased_word(uint64_t word) {
@@ -58,27 +52,6 @@ int16_t header_number(const char* text) {
 }
 
 bool is_separator(const char* text, const char* line) { return std::strstr(text, line) != nullptr; }
-
-int trimmed_length(const char* text) {
-    std::size_t length = std::strlen(text);
-    if (std::strchr(text, '\n') != nullptr) --length;
-    return at_most_shown(length);
-}
-
-int display_length(const char* text) {
-    const std::size_t length = std::strlen(text);
-    return length == 0 ? 0 : at_most_shown(length - 1);
-}
-
-void bounded_copy(char* destination, std::size_t size, const char* text, int count) {
-    if (size == 0) return;
-    std::memset(destination, 0, size);
-    std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    const std::size_t length = strnlen(text, n);
-    if (n > length) n = length;
-    if (n > size - 1) n = size - 1;
-    std::memcpy(destination, text, n);
-}
 
 void upper_cased(char* destination, std::size_t size, const char* text) {
     if (size == 0) return;

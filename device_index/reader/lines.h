@@ -1,5 +1,6 @@
 // The line operations that the lookup by number and the text search share: recognising headers
-// and separators, the device number of a header, and the lengths and copies used to show lines.
+// and separators, the device number of a header, and the upper-cased copy a search compares.
+// What the screens make of a line is the application's (device_index/shown_lines.h).
 #pragma once
 
 #include <bit>
@@ -92,17 +93,6 @@ int16_t header_number(const char* text);
 
 // True when text contains the separator pattern line anywhere.
 bool is_separator(const char* text, const char* line);
-
-// The length of text without its line feed, at most 78.
-int trimmed_length(const char* text);
-
-// The length of text less one, at most 78 and at least 0 (a text whose first byte is zero has
-// nothing to show).
-int display_length(const char* text);
-
-// Clears the size bytes of destination, then copies the first count bytes of text (never more
-// than text holds or than size - 1) and a terminating zero.
-void bounded_copy(char* destination, std::size_t size, const char* text, int count);
 
 // Copies text into destination (size bytes, always terminated) with a to z made A to Z; every
 // other byte, code page 437 letters included, is kept.

@@ -1,6 +1,7 @@
 // The layout of a DEVICE.DOC record as the lookup by number and the text search read it: the read
-// sizes, the header mark, the separator pattern, the description's ten-line cap and its cut.
-// Every reader and every pass-over takes these facts from here and from nowhere else.
+// sizes, the header mark, the separator pattern and the lines before the description. Every
+// reader and every pass-over takes these facts from here and from nowhere else; what the screens
+// show of a record is the application's (device_index/shown_lines.h).
 #pragma once
 
 #include <cstddef>
@@ -34,10 +35,5 @@ static_assert(header_mark_length < scan_read_size - 1, "a scan piece can hold a 
 // After the header: name, price, the first description line and a line never shown; the
 // further description lines follow until the separator.
 inline constexpr int fixed_lines = 4;
-// Description lines shown after the first one, on rows 14 to 23.
-inline constexpr int description_lines = 10;
-// A description line is written from column 3 and cut to 78 characters, so it ends in column 80.
-inline constexpr int description_column = 3;
-inline constexpr int longest_shown = 78;
 
 }  // namespace record_format
