@@ -7,14 +7,11 @@
 #include "device_index/reader/pass_geometry.h"
 #include "device_index/reader/pass_look.h"
 #include "device_index/reader/record_format.h"
-#include "device_index/reader/system.h"
 
 namespace {
 
 using record_format::header_mark;
 using record_format::header_mark_length;
-constexpr std::size_t longest_scan_piece = scan_piece;
-
 // The number of the scan piece that starts at `piece` and ends at piece_end (or after a line
 // feed before it), read in place as the reading reads it from the piece's ninth character, by the
 // one decimal conversion. The piece's carriage returns stand only before its line feed, where
@@ -36,25 +33,10 @@ bool piece_number(const char* piece, const char* piece_end, const char* to, int1
 // The usual header forms, the mark at a piece's start, read eight bytes at a time
 // (usual_decimal); false for any other form, which the plain conversion takes.
 bool usual_number(const char* at, const char* to, int16_t* number) {
-    static_assert(record_format::number_offset + usual_decimal_reach <=
-                      static_cast<std::ptrdiff_t>(longest_scan_piece),
+    static_assert(record_format::number_offset + usual_decimal_reach <= scan_piece,
                   "a usual header's number lies in the line's first scan piece");
     return usual_decimal(at + record_format::number_offset, to, number);
 }
-
-// The start of the line holding each of the places met in order in text that starts a piece:
-// only the text after the place met before is looked through for a line feed, so a line of many
-// places (text whose lines end in carriage returns alone is one line) is looked through once.
-struct line_starts {
-    const char* line;  // the start of the line holding `seen`
-    const char* seen;
-    const char* of(const char* at) {
-        const void* lf = sys::find_last_byte(seen, '\n', static_cast<std::size_t>(at - seen));
-        if (lf != nullptr) line = static_cast<const char*>(lf) + 1;
-        seen = at;
-        return line;
-    }
-};
 
 // The header mark at `at`, in unread text [from, to) that starts a line, is no header of number
 // as the reading reads it: the scan piece holding it (pieces of 84 bytes from the line's start)
@@ -67,13 +49,9 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
     int16_t value = 0;
     const bool at_line_start = at == from || at[-1] == '\n';
     if (at_line_start && usual_number(at, to, &value)) return value != number;
-    const char* start = at_line_start ? at : lines->of(at);
-    const auto offset = static_cast<std::size_t>(at - start);
-    const std::size_t piece = offset / longest_scan_piece;
-    if ((offset + header_mark_length - 1) / longest_scan_piece != piece) return true;
-    const char* piece_start = start + piece * longest_scan_piece;
-    return piece_number(piece_start, piece_start + longest_scan_piece, to, &value) &&
-           value != number;
+    const char* piece = piece_on_grid(at_line_start ? at : lines->of(at), at, scan_piece);
+    if (at + header_mark_length > piece + scan_piece) return true;  // across two pieces
+    return piece_number(piece, piece + scan_piece, to, &value) && value != number;
 }
 
 // The first place in [from, to) (from a line start) where the lookup's pass-over stops: a mark

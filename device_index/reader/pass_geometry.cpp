@@ -111,6 +111,12 @@ const char* line_start(const char* from, const char* at) {
     return lf != nullptr ? static_cast<const char*>(lf) + 1 : from;
 }
 
+const char* line_starts::of(const char* at) {
+    if (const char* start = line_start(seen, at); start > seen) line = start;
+    seen = at;
+    return line;
+}
+
 const char* piece_start(const char* from, const char* at, std::ptrdiff_t piece) {
     return piece_on_grid(line_start(from, at), at, piece);
 }

@@ -23,6 +23,15 @@ constexpr Place piece_on_grid(Place line, Place at, std::ptrdiff_t piece) {
 // Reads restart their pieces at from, so a line cut by from counts from there.
 const char* line_start(const char* from, const char* at);
 
+// The start of the line holding each of the places met in order in text that starts a piece:
+// only the text after the place met before is looked through for a line feed, so a line of many
+// places (text whose lines end in carriage returns alone is one line) is looked through once.
+struct line_starts {
+    const char* line;  // the start of the line holding `seen`
+    const char* seen;
+    const char* of(const char* at);
+};
+
 // The start of the reading's piece that holds at, pieces of `piece` bytes from the start of its
 // line, or from `from`, which starts a piece.
 const char* piece_start(const char* from, const char* at, std::ptrdiff_t piece);

@@ -1,0 +1,179 @@
+// The reader of one segment. It finds the segment's first line start (the line feed before or
+// at the segment's start), the text before it looked at with the query's look for a line whose
+// pieces are not known, then looks at the lines from there as the one-core pass-over does, in
+// the pieces the reading makes of each line (a block that ends inside a line keeps the piece it
+// cut for the next block, so a line of any length is looked at where it stands), and reads on
+// past the segment's end until the piece there ends.
+#include "device_index/reader/segment_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device_index/reader/pass_geometry.h"
+
+namespace {
+
+constexpr std::size_t block_size = catalogue_stream::block_size;
+
+// What a segment's reader asks for past the segment's end at first, while its last piece goes
+// on (twice as much at each read after).
+constexpr std::size_t tail_read = 256;
+
+template <class Query>
+std::int64_t segment_start(const pass_plan<Query>& plan, std::size_t i) {
+    return i == 0 ? plan.start : plan.ends[i - 1];
+}
+
+// Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
+// for a full block, -1 on an error.
+template <class Query>
+std::ptrdiff_t read_more(const pass_plan<Query>& plan, reader_block* b, std::size_t most) {
+    const std::size_t room = block_size - b->length;
+    const std::size_t size = most < room ? most : room;
+    if (size == 0) return 0;
+    return catalogue_read_at(plan.fp, b->text + b->length, size,
+                             b->base + static_cast<std::int64_t>(b->length));
+}
+
+// Bytes kept from one read to the next while the text before a segment's first line start is
+// looked through, so that what stands across two reads is seen whole.
+constexpr std::size_t kept_across = 32;
+
+// Fills the block from the segment's first line start: just after the first line feed at or
+// after the byte before the segment, the text before it looked through for a place that might
+// stop the pass-over (*look stopped there, raw) and, for the search, for its first header mark
+// (*look's mark, raw). False when the look is over: such a place, or no line start in the segment
+// (its first line feed at its end or later, or the file ends first).
+template <class Query>
+bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64_t end,
+                     reader_block* b, segment_look* look) {
+    b->base = from - 1;
+    b->length = 0;
+    std::int64_t looked_to = from;    // the text before it is looked through
+    std::int64_t lf_from = from - 1;  // the look for a line feed goes on from here
+    for (;;) {
+        const std::int64_t read_to = b->base + static_cast<std::int64_t>(b->length);
+        const std::int64_t left = end > read_to ? end - read_to : 0;
+        const std::ptrdiff_t got = read_more(plan, b, static_cast<std::size_t>(left) + tail_read);
+        const bool at_end = got <= 0;
+        if (!at_end) b->length += static_cast<std::size_t>(got);
+        const char* text = b->text;
+        const std::int64_t length = static_cast<std::int64_t>(b->length);
+        const auto offset_of = [&](std::int64_t at) { return at - b->base; };
+        const void* lf = std::memchr(text + offset_of(lf_from), '\n',
+                                     static_cast<std::size_t>(length - offset_of(lf_from)));
+        const std::int64_t line =
+            lf != nullptr ? b->base + (static_cast<const char*>(lf) - text) + 1 : -1;
+        if (lf == nullptr) lf_from = b->base + length;
+        // What lies before the line start, or all but the last bytes (seen whole next time).
+        std::int64_t upto = line >= 0 ? line
+                            : at_end  ? b->base + length
+                                      : b->base + length - static_cast<std::int64_t>(kept_across);
+        if (upto > end) upto = end;
+        if (upto > looked_to) {
+            typename Query::scratch scratch{};
+            const pass_answer a =
+                plan.query->look({text + offset_of(looked_to), text + offset_of(upto),
+                                  text + length, line_known::unknown},
+                                 &scratch);
+            if (look->mark < 0 && a.mark != nullptr) {
+                look->mark_raw = true;
+                look->mark = b->base + (a.mark - text);
+            }
+            if (a.stop != nullptr) {
+                look->stopped = look->raw = true;
+                look->stop = b->base + (a.stop - text);
+                return false;
+            }
+            looked_to = upto;
+        }
+        look->clean_to = looked_to;
+        if (line >= 0) {
+            if (line >= end) return false;
+            const auto after = static_cast<std::size_t>(offset_of(line));
+            std::memmove(b->text, b->text + after, b->length - after);
+            b->base = line;
+            b->length -= after;
+            return true;
+        }
+        if (at_end || looked_to >= end) return false;
+        // Only the bytes not yet looked through are kept.
+        const auto drop = static_cast<std::size_t>(offset_of(looked_to));
+        std::memmove(b->text, b->text + drop, b->length - drop);
+        b->base = looked_to;
+        b->length -= drop;
+    }
+}
+
+}  // namespace
+
+template <pass_query Query>
+segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b) {
+    segment_look look;
+    const std::int64_t from = segment_start(plan, i);
+    const std::int64_t end = plan.ends[i];
+    constexpr std::ptrdiff_t piece = Query::piece;
+    if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
+        b.view = plan.held.from;
+        b.base = from;
+        b.length = static_cast<std::size_t>(plan.held.to - plan.held.from);
+    } else if (!find_first_line(plan, from, end, &b, &look)) {
+        return look;
+    }
+    look.last_line = b.base;
+    bool between = from == plan.start;  // the block starts where the records are known to end
+    std::size_t tail = tail_read;
+    for (;;) {
+        const char* start = b.view;
+        const char* to = b.view + b.length;
+        const auto at = [&](const char* c) { return b.base + (c - start); };
+        // The first piece start at or after the segment's end, when the block reaches it.
+        const std::int64_t end_in = end - b.base;
+        const char* next = nullptr;
+        if (end_in <= static_cast<std::int64_t>(b.length))
+            next = first_piece_start_from(start, to, start + (end_in > 0 ? end_in : 0), piece);
+        const char* whole = next != nullptr ? next : last_piece_start(start, to, piece);
+        typename Query::scratch scratch{};
+        const pass_answer a = plan.query->look(
+            {start, whole, whole, between ? line_known::between_records : line_known::piece_start},
+            &scratch);
+        if (look.mark < 0 && a.mark != nullptr) look.mark = at(a.mark);
+        if (a.record_end != nullptr) look.record_end = at(a.record_end);
+        // The last line start before the segment's end: after a line feed before end - 1.
+        const std::int64_t looked = std::min<std::int64_t>(whole - start, end_in - 1);
+        if (looked > 0)
+            if (const char* line = line_start(start, start + looked); line > start)
+                look.last_line = at(line);
+        if (a.stop != nullptr) {
+            look.stopped = true;
+            look.stop = at(a.stop);
+            return look;
+        }
+        if (next != nullptr) {
+            look.next = at(next);
+            return look;
+        }
+        // The last piece goes on: it moves to the block's start and the block is read on.
+        const auto kept = static_cast<std::size_t>(to - whole);
+        std::memmove(b.text, whole, kept);
+        b.view = b.text;
+        b.base = at(whole);
+        b.length = kept;
+        between = between && a.mark == nullptr;  // the reading stays so over unmarked pieces
+        const bool given_up = plan.first_stopped.load(std::memory_order_relaxed) < i;
+        const bool past_end = b.base + static_cast<std::int64_t>(b.length) >= end;
+        const std::size_t want =
+            past_end ? tail : static_cast<std::size_t>(end - b.base) - b.length + tail_read;
+        if (past_end && tail < block_size) tail *= 2;
+        const std::ptrdiff_t got = given_up ? 0 : read_more(plan, &b, want);
+        if (got <= 0) {  // the file's end or a read error
+            look.stopped = true;
+            look.stop = b.base;
+            return look;
+        }
+        b.length += static_cast<std::size_t>(got);
+    }
+}
+
+template segment_look look_through(pass_plan<lookup_query>& plan, std::size_t i, reader_block b);
+template segment_look look_through(pass_plan<search_query>& plan, std::size_t i, reader_block b);
