@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,10 +47,10 @@ struct settings {
     std::uint64_t seed = 1;
     int runs = 7;
     std::string dir = "bench-data";
-    std::string binary;     // the device_index program, for its peak memory
-    std::string sample;     // the sample catalogue to compare its memory with
-    std::size_t lanes = 0;  // the widest vector lanes the scans may use (0: what the processor has)
-    bool keep = false;      // keep the catalogues written (else each is deleted once measured)
+    std::string binary;  // the device_index program, for its peak memory
+    std::string sample;  // the sample catalogue to compare its memory with
+    std::string lanes;   // the scans' vector lanes by name (empty: the widest the processor has)
+    bool keep = false;   // keep the catalogues written (else each is deleted once measured)
     // The processor sets measured in turn, each as taskset -c takes it ("all": every one the
     // benchmark was started on).
     std::vector<std::string> cores;
@@ -861,7 +862,7 @@ summary_row measure_apart(const settings& s, const std::string& path, const std:
                                     "--workers",
                                     std::to_string(s.workers),
                                     "--lanes",
-                                    std::to_string(s.lanes),
+                                    s.lanes,
                                     "--row-fd",
                                     std::to_string(row_pipe[1])};
     const bool with_peers =
@@ -1065,10 +1066,18 @@ constexpr char usage[] =
     "  --dir PATH         where the catalogues are written (bench-data)\n"
     "  --keep 1           keep the catalogues written\n"
     "  --seed N           the generator's seed\n"
-    "  --lanes N          the widest scan lanes in process: 64, 32 or 16\n"
+    "  --lanes NAME       the scan lanes in process: 64, 32, 16 or \"portable 64\"\n"
     "  --binary PATH      the program whose memory and first screen are measured\n"
     "  --sample PATH      the catalogue of its first screen and of the memory it is held to\n"
     "  --program NAME=PATH  a program typed into, beside the in-process reader (again for more)\n";
+
+// The scan lanes of that name, as scan_lanes_name gives it.
+scan_lanes lanes_named(const std::string& name) {
+    for (const scan_lanes l :
+         {scan_lanes::sse2_16, scan_lanes::avx2_32, scan_lanes::avx512_64, scan_lanes::portable_64})
+        if (name == scan_lanes_name(l)) return l;
+    fail("no scan lanes " + name);
+}
 
 settings parse(int argc, char** argv) {
     settings s;
@@ -1093,7 +1102,7 @@ settings parse(int argc, char** argv) {
         } else if (key == "--sample") {
             s.sample = value;
         } else if (key == "--lanes") {
-            s.lanes = std::strtoul(value, nullptr, 10);
+            s.lanes = value;
         } else if (key == "--shape") {
             s.shapes.push_back(value);
         } else if (key == "--keep") {
@@ -1137,9 +1146,10 @@ settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const settings s = parse(argc, argv);
-    if (s.lanes != 0) {
-        text_find_widest(s.lanes);
-        std::printf("scans in process limited to %zu-byte lanes\n", s.lanes);
+    std::optional<scan_lanes_guard> lanes;
+    if (!s.lanes.empty()) {
+        lanes.emplace(lanes_named(s.lanes));
+        std::printf("scans in process on %s lanes where the processor has them\n", s.lanes.c_str());
     }
     if (sched_getaffinity(0, sizeof started_on, &started_on) != 0) fail("cannot read affinity");
     if (!s.table.empty()) {

@@ -1,5 +1,6 @@
-// The vector lanes of the byte scans: SSE2's 16 bytes, AVX2's 32 and AVX-512's 64, each loading a
-// stretch and comparing it with a probe. Included by byte_scan.cpp alone, which picks the lanes.
+// The vector lanes of the byte scans: for each width a few operations on a stretch of bytes (load,
+// splat, compare, and, or, the mask of lanes), and the looks at a stretch and a step written once
+// over them. Included by the scans' loops (byte_scan_loops.h) alone.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,19 @@
 
 #include "device_index/reader/record_format.h"
 
+// Each width's code is compiled in a file of its own, for the processor features it needs
+// (CMakeLists.txt): SIMDe gives the processor's own instructions where the file is compiled for
+// them, and emulates them in SSE2 (or any processor's vectors) where it is not. So everything here
+// and in the loops over it has internal linkage, a copy per file, never one file's copy run by
+// another, and vector values pass only between functions of one file, built alike.
+#include <simde/x86/avx2.h>
+#include <simde/x86/avx512/cmpeq.h>
+#include <simde/x86/avx512/loadu.h>
+#include <simde/x86/avx512/or.h>
+#include <simde/x86/avx512/set1.h>
+
 namespace byte_lanes {
+namespace {
 
 // The first and last byte of a text as every lane compares them: each with its case folded
 // away where asked, and the bit that folds it.
@@ -17,221 +30,135 @@ struct probe_bytes {
 
 // The bytes one step of the scans' loops looks at, in one stretch of lanes or several: the places
 // of a step come from one 64-bit mask, and whether it holds anything at all from one test.
-inline constexpr std::size_t step = 64;
+constexpr std::size_t step = 64;
 
-}  // namespace byte_lanes
+// A width's operations. bytes holds a stretch, one byte a lane; a compare's verdict holds each
+// lane's answer (a register of all-ones lanes for 16 and 32, a mask for 64) until mask() gives it
+// as bits, lane i in bit i.
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-
-namespace byte_lanes {
-
-// The lanes of SSE2, which every x86-64 processor has.
+// SSE2's 16 lanes, which every x86-64 processor has.
 struct lanes_16 {
     static constexpr std::size_t width = 16;
-    struct probe {
-        __m128i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    static __m128i load(const char* s) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    using bytes = simde__m128i;
+    using verdict = simde__m128i;
+    static bytes load(const char* s) { return simde_mm_loadu_si128(s); }
+    static bytes splat(char c) { return simde_mm_set1_epi8(c); }
+    static bytes either_bits(bytes a, bytes b) { return simde_mm_or_si128(a, b); }
+    static verdict equal(bytes a, bytes b) { return simde_mm_cmpeq_epi8(a, b); }
+    static verdict both(verdict a, verdict b) { return simde_mm_and_si128(a, b); }
+    static verdict either(verdict a, verdict b) { return simde_mm_or_si128(a, b); }
+    static verdict but_not(verdict a, verdict b) { return simde_mm_andnot_si128(b, a); }
+    static std::uint64_t mask(verdict v) {
+        return static_cast<unsigned>(simde_mm_movemask_epi8(v));
     }
-    static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm_set1_epi8(b.first),
-              _mm_set1_epi8(b.last),
-              _mm_set1_epi8(b.first_fold),
-              _mm_set1_epi8(b.last_fold),
-              _mm_set1_epi8('\r'),
-              _mm_set1_epi8('\n'),
-              _mm_set1_epi8(record_format::end_of_file_mark)};
-    }
-    // Each lane's verdict, all ones where it holds, kept in a vector register until its bits are
-    // asked for.
-    static __m128i start_hits(const char* s, std::size_t k, const probe& p) {
-        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(load(s), p.first_fold), p.first);
-        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(load(s + k - 1), p.last_fold), p.last);
-        return _mm_and_si128(first, last);
-    }
-    static __m128i stop_hits(const char* s, const probe& p) {
-        const __m128i here = load(s);
-        const __m128i stray =
-            _mm_andnot_si128(_mm_cmpeq_epi8(load(s + 1), p.lf), _mm_cmpeq_epi8(here, p.cr));
-        return _mm_or_si128(stray, _mm_cmpeq_epi8(here, p.mark));
-    }
-    static std::uint64_t starts(const char* s, std::size_t k, const probe& p) {
-        return static_cast<unsigned>(_mm_movemask_epi8(start_hits(s, k, p)));
-    }
-    static std::uint64_t stops(const char* s, const probe& p) {
-        return static_cast<unsigned>(_mm_movemask_epi8(stop_hits(s, p)));
-    }
-    // A step is four stretches: their places joined into one mask, and their verdicts tested
-    // at once.
-    static std::uint64_t step_starts(const char* s, std::size_t k, const probe& p) {
-        std::uint64_t bits = 0;
-        for (std::size_t j = 0; j < step / width; ++j)
-            bits |= starts(s + j * width, k, p) << (j * width);
-        return bits;
-    }
-    static bool step_quiet(const char* s, std::size_t k, const probe& p, bool with_starts,
-                           bool with_stops) {
-        const auto at = [&](std::size_t j) {
-            const __m128i none = _mm_setzero_si128();
-            return _mm_or_si128(with_starts ? start_hits(s + j * width, k, p) : none,
-                                with_stops ? stop_hits(s + j * width, p) : none);
-        };
-        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
-        return _mm_movemask_epi8(h) == 0;
-    }
-    // The same for two texts at once, with the stops: the first's places, the second's (m bytes,
-    // its probe q) and the stops joined before the one test.
-    static bool step_quiet_two(const char* s, std::size_t k, const probe& p, std::size_t m,
-                               const probe& q) {
-        const auto at = [&](std::size_t j) {
-            const char* t = s + j * width;
-            return _mm_or_si128(_mm_or_si128(start_hits(t, k, p), start_hits(t, m, q)),
-                                stop_hits(t, p));
-        };
-        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
-        return _mm_movemask_epi8(h) == 0;
-    }
-    // Whether a stretch, or a step, holds a line feed.
-    static bool line_feeds(const char* s, const probe& p) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(load(s), p.lf)) != 0;
-    }
-    static bool step_line_feeds(const char* s, const probe& p) {
-        const auto at = [&](std::size_t j) { return _mm_cmpeq_epi8(load(s + j * width), p.lf); };
-        const __m128i h = _mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)));
-        return _mm_movemask_epi8(h) != 0;
-    }
+    static bool none(verdict v) { return simde_mm_movemask_epi8(v) == 0; }
 };
 
-// The lanes of AVX2, used only where the processor has it.
+// AVX2's 32 lanes.
 struct lanes_32 {
     static constexpr std::size_t width = 32;
-    struct probe {
-        __m256i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    __attribute__((target("avx2"))) static __m256i load(const char* s) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    using bytes = simde__m256i;
+    using verdict = simde__m256i;
+    static bytes load(const char* s) { return simde_mm256_loadu_si256(s); }
+    static bytes splat(char c) { return simde_mm256_set1_epi8(c); }
+    static bytes either_bits(bytes a, bytes b) { return simde_mm256_or_si256(a, b); }
+    static verdict equal(bytes a, bytes b) { return simde_mm256_cmpeq_epi8(a, b); }
+    static verdict both(verdict a, verdict b) { return simde_mm256_and_si256(a, b); }
+    static verdict either(verdict a, verdict b) { return simde_mm256_or_si256(a, b); }
+    static verdict but_not(verdict a, verdict b) { return simde_mm256_andnot_si256(b, a); }
+    static std::uint64_t mask(verdict v) {
+        return static_cast<unsigned>(simde_mm256_movemask_epi8(v));
     }
-    __attribute__((target("avx2"))) static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm256_set1_epi8(b.first),
-              _mm256_set1_epi8(b.last),
-              _mm256_set1_epi8(b.first_fold),
-              _mm256_set1_epi8(b.last_fold),
-              _mm256_set1_epi8('\r'),
-              _mm256_set1_epi8('\n'),
-              _mm256_set1_epi8(record_format::end_of_file_mark)};
-    }
-    __attribute__((target("avx2"))) static __m256i start_hits(const char* s, std::size_t k,
-                                                              const probe& p) {
-        const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(load(s), p.first_fold), p.first);
-        const __m256i last =
-            _mm256_cmpeq_epi8(_mm256_or_si256(load(s + k - 1), p.last_fold), p.last);
-        return _mm256_and_si256(first, last);
-    }
-    __attribute__((target("avx2"))) static __m256i stop_hits(const char* s, const probe& p) {
-        const __m256i here = load(s);
-        const __m256i stray = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(s + 1), p.lf),
-                                                  _mm256_cmpeq_epi8(here, p.cr));
-        return _mm256_or_si256(stray, _mm256_cmpeq_epi8(here, p.mark));
-    }
-    __attribute__((target("avx2"))) static std::uint64_t starts(const char* s, std::size_t k,
-                                                                const probe& p) {
-        return static_cast<unsigned>(_mm256_movemask_epi8(start_hits(s, k, p)));
-    }
-    __attribute__((target("avx2"))) static std::uint64_t stops(const char* s, const probe& p) {
-        return static_cast<unsigned>(_mm256_movemask_epi8(stop_hits(s, p)));
-    }
-    // A step is two stretches.
-    __attribute__((target("avx2"))) static std::uint64_t step_starts(const char* s, std::size_t k,
-                                                                     const probe& p) {
-        return starts(s, k, p) | starts(s + width, k, p) << width;
-    }
-    __attribute__((target("avx2"))) static bool step_quiet(const char* s, std::size_t k,
-                                                           const probe& p, bool with_starts,
-                                                           bool with_stops) {
-        const __m256i none = _mm256_setzero_si256();
-        const __m256i h =
-            _mm256_or_si256(_mm256_or_si256(with_starts ? start_hits(s, k, p) : none,
-                                            with_stops ? stop_hits(s, p) : none),
-                            _mm256_or_si256(with_starts ? start_hits(s + width, k, p) : none,
-                                            with_stops ? stop_hits(s + width, p) : none));
-        return _mm256_testz_si256(h, h) != 0;
-    }
-    __attribute__((target("avx2"))) static bool step_quiet_two(const char* s, std::size_t k,
-                                                               const probe& p, std::size_t m,
-                                                               const probe& q) {
-        const __m256i here = _mm256_or_si256(
-            _mm256_or_si256(start_hits(s, k, p), start_hits(s, m, q)), stop_hits(s, p));
-        const __m256i next = _mm256_or_si256(
-            _mm256_or_si256(start_hits(s + width, k, p), start_hits(s + width, m, q)),
-            stop_hits(s + width, p));
-        const __m256i h = _mm256_or_si256(here, next);
-        return _mm256_testz_si256(h, h) != 0;
-    }
-    __attribute__((target("avx2"))) static bool line_feeds(const char* s, const probe& p) {
-        const __m256i h = _mm256_cmpeq_epi8(load(s), p.lf);
-        return _mm256_testz_si256(h, h) == 0;
-    }
-    __attribute__((target("avx2"))) static bool step_line_feeds(const char* s, const probe& p) {
-        const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(load(s), p.lf),
-                                          _mm256_cmpeq_epi8(load(s + width), p.lf));
-        return _mm256_testz_si256(h, h) == 0;
-    }
+    static bool none(verdict v) { return simde_mm256_testz_si256(v, v) != 0; }
 };
 
-// The lanes of AVX-512 (its byte instructions), used only where the processor has them; each
-// compare gives its 64 bits at once.
+// AVX-512's 64 lanes (its byte instructions): a compare gives its 64 bits at once.
 struct lanes_64 {
     static constexpr std::size_t width = 64;
-    struct probe {
-        __m512i first, last, first_fold, last_fold, cr, lf, mark;
-    };
-    __attribute__((target("avx512bw"))) static __m512i load(const char* s) {
-        return _mm512_loadu_si512(s);
-    }
-    __attribute__((target("avx512bw"))) static void make_probe(probe* p, probe_bytes b) {
-        *p = {_mm512_set1_epi8(b.first),
-              _mm512_set1_epi8(b.last),
-              _mm512_set1_epi8(b.first_fold),
-              _mm512_set1_epi8(b.last_fold),
-              _mm512_set1_epi8('\r'),
-              _mm512_set1_epi8('\n'),
-              _mm512_set1_epi8(record_format::end_of_file_mark)};
-    }
-    __attribute__((target("avx512bw"))) static std::uint64_t starts(const char* s, std::size_t k,
-                                                                    const probe& p) {
-        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s), p.first_fold), p.first) &
-               _mm512_cmpeq_epi8_mask(_mm512_or_si512(load(s + k - 1), p.last_fold), p.last);
-    }
-    __attribute__((target("avx512bw"))) static std::uint64_t stops(const char* s, const probe& p) {
-        const __m512i here = load(s);
-        return (_mm512_cmpeq_epi8_mask(here, p.cr) & ~_mm512_cmpeq_epi8_mask(load(s + 1), p.lf)) |
-               _mm512_cmpeq_epi8_mask(here, p.mark);
-    }
-    // A step is one stretch, and each compare gives its bits at once.
-    __attribute__((target("avx512bw"))) static std::uint64_t step_starts(const char* s,
-                                                                         std::size_t k,
-                                                                         const probe& p) {
-        return starts(s, k, p);
-    }
-    __attribute__((target("avx512bw"))) static bool step_quiet(const char* s, std::size_t k,
-                                                               const probe& p, bool with_starts,
-                                                               bool with_stops) {
-        return ((with_starts ? starts(s, k, p) : 0) | (with_stops ? stops(s, p) : 0)) == 0;
-    }
-    __attribute__((target("avx512bw"))) static bool step_quiet_two(const char* s, std::size_t k,
-                                                                   const probe& p, std::size_t m,
-                                                                   const probe& q) {
-        return (starts(s, k, p) | starts(s, m, q) | stops(s, p)) == 0;
-    }
-    __attribute__((target("avx512bw"))) static bool line_feeds(const char* s, const probe& p) {
-        return _mm512_cmpeq_epi8_mask(load(s), p.lf) != 0;
-    }
-    __attribute__((target("avx512bw"))) static bool step_line_feeds(const char* s, const probe& p) {
-        return line_feeds(s, p);
-    }
+    using bytes = simde__m512i;
+    using verdict = std::uint64_t;
+    static bytes load(const char* s) { return simde_mm512_loadu_si512(s); }
+    static bytes splat(char c) { return simde_mm512_set1_epi8(c); }
+    static bytes either_bits(bytes a, bytes b) { return simde_mm512_or_si512(a, b); }
+    static verdict equal(bytes a, bytes b) { return simde_mm512_cmpeq_epi8_mask(a, b); }
+    static verdict both(verdict a, verdict b) { return a & b; }
+    static verdict either(verdict a, verdict b) { return a | b; }
+    static verdict but_not(verdict a, verdict b) { return a & ~b; }
+    static std::uint64_t mask(verdict v) { return v; }
+    static bool none(verdict v) { return v == 0; }
 };
 
+// The first and last byte of a text in every lane, and the bits that fold their case.
+template <class lanes>
+struct probe {
+    typename lanes::bytes first, last, first_fold, last_fold;
+};
+
+template <class lanes>
+probe<lanes> probe_for(probe_bytes b) {
+    return {lanes::splat(b.first), lanes::splat(b.last), lanes::splat(b.first_fold),
+            lanes::splat(b.last_fold)};
+}
+
+// The bytes of a line's end and of the text's end in every lane.
+template <class lanes>
+struct line_bytes {
+    typename lanes::bytes cr = lanes::splat('\r');
+    typename lanes::bytes lf = lanes::splat('\n');
+    typename lanes::bytes mark = lanes::splat(record_format::end_of_file_mark);
+};
+
+// The places of the stretch at s where a text of k bytes may start: its first byte at the place
+// and its last k - 1 bytes on, with their case folded where the probe folds it.
+template <class lanes>
+typename lanes::verdict start_hits(const char* s, std::size_t k, const probe<lanes>& p) {
+    using l = lanes;
+    return l::both(l::equal(l::either_bits(l::load(s), p.first_fold), p.first),
+                   l::equal(l::either_bits(l::load(s + k - 1), p.last_fold), p.last));
+}
+
+// The stops of the stretch at s: a carriage return whose next byte is no line feed, or a 0x1A.
+template <class lanes>
+typename lanes::verdict stop_hits(const char* s, const line_bytes<lanes>& b) {
+    using l = lanes;
+    const typename l::bytes here = l::load(s);
+    return l::either(l::but_not(l::equal(here, b.cr), l::equal(l::load(s + 1), b.lf)),
+                     l::equal(here, b.mark));
+}
+
+template <class lanes>
+typename lanes::verdict line_feed_hits(const char* s, const line_bytes<lanes>& b) {
+    return lanes::equal(lanes::load(s), b.lf);
+}
+
+// The verdicts of the n stretches of lanes from s that hits gives, joined pairwise, so that the
+// joins of a step do not wait on one another.
+template <class lanes, std::size_t n, class look>
+typename lanes::verdict joined(const char* s, look hits) {
+    if constexpr (n == 1) {
+        return hits(s);
+    } else {
+        constexpr std::size_t half = n / 2;
+        return lanes::either(joined<lanes, half>(s, hits),
+                             joined<lanes, n - half>(s + half * lanes::width, hits));
+    }
+}
+
+// Whether no stretch of the step at s holds a lane that hits gives (a function of a stretch's
+// start): the stretches' verdicts joined, then one test.
+template <class lanes, class look>
+bool step_quiet(const char* s, look hits) {
+    return lanes::none(joined<lanes, step / lanes::width>(s, hits));
+}
+
+// The lanes of the step at s that hits gives, as one mask of the step's places.
+template <class lanes, class look>
+std::uint64_t step_mask(const char* s, look hits) {
+    std::uint64_t bits = 0;
+    for (std::size_t j = 0; j < step / lanes::width; ++j)
+        bits |= lanes::mask(hits(s + j * lanes::width)) << (j * lanes::width);
+    return bits;
+}
+
+}  // namespace
 }  // namespace byte_lanes
-#endif

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 // The first place in [from, to) where the k bytes of text (1 <= k) stand whole before to, or
 // nullptr. With any_case, letters of text match either case; every other byte only itself.
@@ -48,6 +49,27 @@ const char* separator_find_last(const char* from, const char* to);
 // Of the bytes after those kept only the first may be written, and none when none is kept.
 std::size_t copy_without_carriage_returns(char* out, const char* in, std::size_t n);
 
-// The widest lanes the finders may use, 64, 32 or 16 bytes, where the processor has them (the
-// widest is the default); the tests go through each.
-void text_find_widest(std::size_t lanes);
+// The vector lanes the scans run on: SSE2's 16, AVX2's 32 and AVX-512's 64 where the processor
+// has them, and 64 emulated (SIMDe over SSE2) on any x86-64 processor, the widest lanes' code
+// where the processor lacks them. By default the widest the processor has.
+enum class scan_lanes { sse2_16, avx2_32, avx512_64, portable_64 };
+
+// The lanes this processor can run, the widest first and the emulated 64 last.
+std::span<const scan_lanes> scan_lanes_here();
+
+// The lanes' name as messages give it: "16", "32", "64" or "portable 64".
+const char* scan_lanes_name(scan_lanes lanes);
+
+// While it lives, the scans run on the given lanes where the processor has them (else on the
+// widest it has); then on those they ran on before. For tests and measurements, made and ended
+// while no scan runs.
+class scan_lanes_guard {
+public:
+    explicit scan_lanes_guard(scan_lanes lanes);
+    ~scan_lanes_guard();
+    scan_lanes_guard(const scan_lanes_guard&) = delete;
+    scan_lanes_guard& operator=(const scan_lanes_guard&) = delete;
+
+private:
+    const void* before_;
+};

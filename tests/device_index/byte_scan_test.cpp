@@ -1,6 +1,6 @@
 // The fast text finders against a byte-by-byte search, on random stretches of the bytes that
-// matter to them (letters in both cases, carriage returns, line feeds, NUL, 0x1A, 0xC4), at every
-// width of lanes.
+// matter to them (letters in both cases, carriage returns, line feeds, NUL, 0x1A, 0xC4), on every
+// lanes the processor has and the emulated 64.
 #include "device_index/reader/byte_scan.h"
 
 #include <algorithm>
@@ -40,14 +40,12 @@ std::size_t offset(const char* found, const std::string& s) {
     return found == nullptr ? std::string::npos : static_cast<std::size_t>(found - s.data());
 }
 
-constexpr std::size_t every_width[] = {64, 32, 16};
-
 TEST(text_find, AgreesWithAByteByByteSearch) {
     static const char alphabet[] = {'a',  'A',  'b', 'B',    'z', '\r',
                                     '\n', '\0', '#', '\xC4', ' ', '\x1A'};
     std::mt19937 rng(7);
-    for (const std::size_t wide : every_width) {
-        text_find_widest(wide);
+    for (const scan_lanes wide : scan_lanes_here()) {
+        const scan_lanes_guard lanes(wide);
         for (int round = 0; round < 20000; ++round) {
             std::string s(rng() % 150, ' ');
             for (char& c : s) c = alphabet[rng() % sizeof alphabet];
@@ -58,10 +56,10 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
             const char* to = s.data() + s.size();
             ASSERT_EQ(offset(text_find(from, to, text.data(), text.size(), any_case), s),
                       plain_find(s, text, any_case, false))
-                << "round " << round << " wide " << wide;
+                << "round " << round << " lanes " << scan_lanes_name(wide);
             ASSERT_EQ(offset(text_or_stop_find(from, to, text.data(), text.size(), any_case), s),
                       plain_find(s, text, any_case, true))
-                << "round " << round << " wide " << wide;
+                << "round " << round << " lanes " << scan_lanes_name(wide);
             ASSERT_EQ(offset(separator_find_last(from, to), s), plain_last_rule(s))
                 << "round " << round;
             std::string mark(1 + rng() % 8, ' ');
@@ -73,7 +71,7 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
                                                     mark.data(), mark.size(), &line_feed),
                              s),
                       first)
-                << "round " << round << " wide " << wide << " mark " << mark;
+                << "round " << round << " lanes " << scan_lanes_name(wide) << " mark " << mark;
             // A line feed before the place found is never missed, and none is seen where none is.
             const std::size_t line_end = s.find('\n');
             if (line_end == std::string::npos) {
@@ -84,7 +82,6 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
             }
         }
     }
-    text_find_widest(64);
 }
 
 // The places where the first and last byte of text stand with room for it, up to the first stop;
@@ -125,8 +122,8 @@ TEST(text_places, AgreeWithAByteByByteLook) {
     // Mostly one byte, so that stretches hold many places, more than one call has room for.
     static const char alphabet[] = {'D', 'D', 'D', '#', '#', 'x', '\r', '\n', '\n', '\x1A'};
     std::mt19937 rng(11);
-    for (const std::size_t wide : every_width) {
-        text_find_widest(wide);
+    for (const scan_lanes wide : scan_lanes_here()) {
+        const scan_lanes_guard lanes(wide);
         for (int round = 0; round < 3000; ++round) {
             const std::size_t length = round % 10 == 0 ? 5000 + rng() % 9000 : rng() % 300;
             std::string s(length, 'x');
@@ -139,11 +136,11 @@ TEST(text_places, AgreeWithAByteByByteLook) {
             std::size_t expected_stop = 0;
             const std::vector<std::size_t> got = gathered_places(s, text, &stop);
             ASSERT_EQ(got, plain_places(s, text, &expected_stop))
-                << "round " << round << " width " << wide;
-            ASSERT_EQ(stop, expected_stop) << "round " << round << " width " << wide;
+                << "round " << round << " lanes " << scan_lanes_name(wide);
+            ASSERT_EQ(stop, expected_stop)
+                << "round " << round << " lanes " << scan_lanes_name(wide);
         }
     }
-    text_find_widest(64);
 }
 
 // One text at every place of three steps of 64 bytes, and so across each step's and each lane's
@@ -160,8 +157,8 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
                                {"D#", "D#", false},
                                {"WYVERN JUKEBOX", "wyvern JukeBox", true}};
     constexpr std::size_t size = 3 * 64 + 40;
-    for (const std::size_t wide : every_width) {
-        text_find_widest(wide);
+    for (const scan_lanes wide : scan_lanes_here()) {
+        const scan_lanes_guard lanes(wide);
         for (const text_case& c : cases) {
             const std::string text = c.text;
             const std::string written = c.written;
@@ -178,9 +175,9 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
                     if (stop != std::string::npos) s[stop] = at % 2 == 0 ? '\x1A' : '\r';
                     const char* from = s.data();
                     const char* to = s.data() + s.size();
-                    const std::string where = "width " + std::to_string(wide) + " text " + text +
-                                              " at " + std::to_string(at) + " stop " +
-                                              std::to_string(stop);
+                    const std::string where = "lanes " + std::string(scan_lanes_name(wide)) +
+                                              " text " + text + " at " + std::to_string(at) +
+                                              " stop " + std::to_string(stop);
                     const bool stop_first = stop < at;
                     ASSERT_EQ(offset(text_find(from, to, text.data(), text.size(), c.any_case), s),
                               at)
@@ -200,7 +197,6 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
             }
         }
     }
-    text_find_widest(64);
 }
 
 // The search text (any case), the header mark (exactly) and the two stops, each at every place of
@@ -218,8 +214,8 @@ TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossThe
                                {"ab", "aB", "a"}};
     const std::string mark = "Device #";
     constexpr std::size_t size = 3 * 64 + 40;
-    for (const std::size_t wide : every_width) {
-        text_find_widest(wide);
+    for (const scan_lanes wide : scan_lanes_here()) {
+        const scan_lanes_guard lanes(wide);
         for (const text_case& c : texts) {
             const std::string text = c.text;
             // What each kind writes: the text in another case, the mark, a lone carriage return,
@@ -262,8 +258,8 @@ TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossThe
                                                           mark.data(), mark.size(), &line_feed),
                                    s),
                             expected)
-                            << "width " << wide << " text " << text << " kind " << kind << " at "
-                            << at << " other at " << other_at;
+                            << "lanes " << scan_lanes_name(wide) << " text " << text << " kind "
+                            << kind << " at " << at << " other at " << other_at;
                         // The line end at byte 61, when it stands before the place found.
                         if (s[61] == '\n' && expected > 61) {
                             ASSERT_TRUE(line_feed);
@@ -276,7 +272,6 @@ TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossThe
             }
         }
     }
-    text_find_widest(64);
 }
 
 // Copying without carriage returns, to a buffer apart and in place, against a byte-by-byte copy.

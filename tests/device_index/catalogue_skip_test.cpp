@@ -243,14 +243,13 @@ void expect_lookups_as_plain_reading(const std::string& bytes, const std::vector
                                      const std::string& what) {
     for (const int number : numbers) {
         const auto expected = reference_catalogue::lookup(bytes, number);
-        for (const std::size_t lanes : {64, 32, 16}) {
-            text_find_widest(lanes);
+        for (const scan_lanes lanes : scan_lanes_here()) {
+            const scan_lanes_guard use(lanes);
             stream_source in("DEVICE.DOC", true);
             EXPECT_TRUE(reference_catalogue::lookup(in, number) == expected)
-                << what << ", number " << number << ", " << lanes << " lanes";
+                << what << ", number " << number << ", " << scan_lanes_name(lanes) << " lanes";
         }
     }
-    text_find_widest(64);
 }
 
 // The lookup of number as above, and the plain reading finds the record or not as the case says
