@@ -155,7 +155,10 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
     };
     const text_case cases[] = {{"Device #", "Device #", false},
                                {"D#", "D#", false},
-                               {"WYVERN JUKEBOX", "wyvern JukeBox", true}};
+                               {"WYVERN JUKEBOX", "wyvern JukeBox", true},
+                               // A letter at one end alone: each end folded as its own byte asks.
+                               {"ZIP 100", "Zip 100", true},
+                               {"100 ZIP", "100 zIP", true}};
     constexpr std::size_t size = 3 * 64 + 40;
     for (const scan_lanes wide : scan_lanes_here()) {
         const scan_lanes_guard lanes(wide);
@@ -199,6 +202,56 @@ TEST(byte_scans, FindATextOrAStopAtEveryPlaceAcrossTheEdges) {
     }
 }
 
+// A line end (CR LF, or LF alone) or a stop (a lone CR, a 0x1A) at every place of three steps of
+// 64 bytes, a carriage return at a step's last lane with its line feed at the next step's first
+// among them, then a text: a line end is no stop, and the joint finder tells of its line feed
+// wherever it stands in a step it passed over.
+TEST(byte_scans, TellALineEndFromAStopAtEveryPlaceAcrossTheEdges) {
+    struct end_case {
+        const char* bytes;
+        bool stop;
+    };
+    const end_case ends[] = {{"\r\n", false}, {"\n", false}, {"\r", true}, {"\x1A", true}};
+    const std::string text = "Wyvern Jukebox";
+    const std::string mark = "Device #";
+    constexpr std::size_t size = 3 * 64 + 40;
+    const std::size_t text_at = size - text.size();
+    for (const scan_lanes wide : scan_lanes_here()) {
+        const scan_lanes_guard lanes(wide);
+        for (const end_case& e : ends) {
+            const std::string item = e.bytes;
+            for (std::size_t at = 0; at + item.size() < text_at; ++at) {
+                std::string s(size, '.');
+                s.replace(at, item.size(), item);
+                s.replace(text_at, text.size(), text);
+                const char* from = s.data();
+                const char* to = s.data() + s.size();
+                const std::size_t expected = e.stop ? at : text_at;
+                const std::string where = "lanes " + std::string(scan_lanes_name(wide)) + " end " +
+                                          std::to_string(item.size()) + " bytes at " +
+                                          std::to_string(at) + (e.stop ? " (a stop)" : "");
+                ASSERT_EQ(offset(text_find(from, to, text.data(), text.size(), true), s), text_at)
+                    << where;
+                ASSERT_EQ(offset(text_or_stop_find(from, to, text.data(), text.size(), true), s),
+                          expected)
+                    << where;
+                bool line_feed = false;
+                ASSERT_EQ(offset(text_mark_or_stop_find(from, to, text.data(), text.size(), true,
+                                                        mark.data(), mark.size(), &line_feed),
+                                 s),
+                          expected)
+                    << where;
+                ASSERT_EQ(line_feed, item.back() == '\n') << where;
+                std::size_t stopped = 0;
+                const std::vector<std::size_t> places =
+                    e.stop ? std::vector<std::size_t>{} : std::vector<std::size_t>{text_at};
+                ASSERT_EQ(gathered_places(s, text, &stopped), places) << where;
+                ASSERT_EQ(stopped, e.stop ? at : std::string::npos) << where;
+            }
+        }
+    }
+}
+
 // The search text (any case), the header mark (exactly) and the two stops, each at every place of
 // three steps of 64 bytes (across each step's and each lane's edge), alone, then with another of
 // the kinds after it, then with one before it, among near misses (the first and last byte of
@@ -211,7 +264,8 @@ TEST(text_mark_or_stop_find, FindsTheFirstOfTextMarkAndStopAtEveryPlaceAcrossThe
         const char* near_miss;
     };
     const text_case texts[] = {{"WYVERN JUKEBOX", "wyvern JukeBox", "wyvern-jukebox"},
-                               {"ab", "aB", "a"}};
+                               {"ab", "aB", "a"},
+                               {"ZIP 100", "Zip 100", "Zip_100"}};
     const std::string mark = "Device #";
     constexpr std::size_t size = 3 * 64 + 40;
     for (const scan_lanes wide : scan_lanes_here()) {
