@@ -11,7 +11,7 @@
 
 #include "device_index/reader/byte_scan_loops.h"
 #include "device_index/reader/record_format.h"
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace {
 

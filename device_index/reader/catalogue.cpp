@@ -8,7 +8,7 @@
 
 #include "device_index/reader/byte_scan.h"
 #include "device_index/reader/record_format.h"
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 // How the pass-over on several cores runs for a stream: as measured (all zero, as the program
 // has it), or as a test forces it so that every edge of a segment falls somewhere in a small

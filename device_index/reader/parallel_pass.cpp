@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device_index/reader/segment_reader.h"
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace {
 

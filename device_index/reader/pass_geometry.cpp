@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device_index/reader/byte_scan.h"
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "device_index/reader/catalogue.h"
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 #include "tests/device_index/stream_source.h"
 #include "tests/support/reference_catalogue.h"
 #include "tests/support/work_dir.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace sys {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "device_index/reader/system.h"
+#include "device_index/system/system.h"
 
 namespace sys {
 
