@@ -1,0 +1,114 @@
+// Every fast path against the plain reading on random layouts: long lines with header marks at
+// every distance from their end, lines longer than a segment, marks and texts across block and
+// segment edges, quiet 64-byte steps, lines ended by carriage returns alone, NUL runs and 0x1A;
+// the lookups and searches read at every lane width on one core, and on several cores with the
+// workers and segment sizes each seed forces. A failure names its seed, the layout, the query and
+// the forcing; DEVICE_INDEX_AGREEMENT_SEEDS=first[:count] runs those seeds instead.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/catalogue_layout.h"
+#include "tests/support/fast_reading.h"
+#include "tests/support/work_dir.h"
+
+namespace {
+
+using catalogue_layout::choices;
+using catalogue_layout::seeded_choices;
+
+struct seed_range {
+    std::uint64_t first = 1;
+    std::uint64_t count = 0;
+};
+
+// The seeds to run: those the environment names, else count from 1.
+seed_range seeds(std::uint64_t count) {
+    const char* asked = std::getenv("DEVICE_INDEX_AGREEMENT_SEEDS");
+    if (asked == nullptr || *asked == '\0') return {1, count};
+    char* rest = nullptr;
+    const std::uint64_t first = std::strtoull(asked, &rest, 10);
+    return {first, *rest == ':' ? std::strtoull(rest + 1, nullptr, 10) : 1};
+}
+
+// One layout in four reaches past a block (256 KiB), the others are small.
+std::size_t most_bytes(std::uint64_t seed) {
+    return seed % 4 == 0 ? std::size_t{700} << 10 : std::size_t{48} << 10;
+}
+
+// Segments of 16 bytes to some tens of thousands: shorter and longer than the layouts' long
+// lines, so that segments start inside them, before and after their marks. A layout is cut into
+// a few hundred at most, as each pass-over reads every segment of the rest of the file.
+std::size_t segment_size(choices& c, std::size_t bytes) {
+    const std::size_t size = 16 + c.below(1u << (4 + c.below(12)));
+    return size > bytes / 256 ? size : bytes / 256;
+}
+
+// Every lane width on one core, then each again on several cores, with one to three workers.
+std::vector<reading_forcing> forcings(std::uint64_t seed, bool several, std::size_t bytes) {
+    seeded_choices c(seed * 0x9E3779B97F4A7C15u);
+    std::vector<reading_forcing> out;
+    for (const std::size_t lanes : lane_widths())
+        out.push_back(several ? reading_forcing{lanes, 1 + c.below(3), segment_size(c, bytes)}
+                              : reading_forcing{lanes});
+    return out;
+}
+
+void report(std::uint64_t seed, const catalogue_layout::query& q, const std::string& forcing,
+            const catalogue_layout::layout& layout, const std::string& bytes,
+            const std::string& difference) {
+    ADD_FAILURE() << "seed " << seed << ", " << describe(q) << ", " << forcing << ":\n"
+                  << difference << "\nlayout (" << bytes.size() << " bytes): " << describe(layout);
+}
+
+// The queries of the seed's layout read under each forcing give what the plain reading gives;
+// on one core also with the search's back-off carried as the search carries it. Returns false
+// after a failure.
+bool agrees(std::uint64_t seed, bool several) {
+    seeded_choices c(seed);
+    const catalogue_layout::layout layout = catalogue_layout::make_layout(c, most_bytes(seed));
+    const std::string bytes = catalogue_layout::render(layout);
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    const std::vector<reading_forcing> forced = forcings(seed, several, bytes.size());
+    for (const catalogue_layout::query& q : catalogue_layout::queries_of(layout, c)) {
+        const std::string expected = plain_answer(bytes, q);
+        for (const reading_forcing& f : forced) {
+            const std::string difference =
+                first_difference(expected, fast_answer("DEVICE.DOC", q, f));
+            if (difference.empty()) continue;
+            report(seed, q, describe(f), layout, bytes, difference);
+            return false;
+        }
+        if (several || q.number > 0) continue;
+        const std::string difference =
+            first_difference(expected, fast_answer("DEVICE.DOC", q, {}, true));
+        if (difference.empty()) continue;
+        report(seed, q, "the back-off carried", layout, bytes, difference);
+        return false;
+    }
+    return true;
+}
+
+// At most this many seeds are reported, so that a fault everywhere reads as a few failures.
+constexpr int most_failures = 5;
+
+void expect_agreement(std::uint64_t count, bool several) {
+    const seed_range range = seeds(count);
+    int failures = 0;
+    for (std::uint64_t seed = range.first; seed < range.first + range.count; ++seed)
+        if (!agrees(seed, several) && ++failures == most_failures) return;
+}
+
+TEST(agreement, TheFastReadingOnOneCoreShowsWhatThePlainReadingShows) {
+    expect_agreement(400, false);
+}
+
+TEST(agreement, TheFastReadingOnSeveralCoresShowsWhatThePlainReadingShows) {
+    expect_agreement(400, true);
+}
+
+}  // namespace
