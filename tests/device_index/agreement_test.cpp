@@ -4,8 +4,10 @@
 // the lookups and searches read at every lane width on one core, and on several cores with the
 // workers and segment sizes each seed forces. A failure names its seed, the layout, the query and
 // the forcing; DEVICE_INDEX_AGREEMENT_SEEDS=first[:count] runs those seeds instead.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,14 +49,19 @@ std::size_t segment_size(choices& c, std::size_t bytes) {
     return size > bytes / 256 ? size : bytes / 256;
 }
 
-// Every lane width on one core, then each again on several cores, with one to three workers.
+// Every lane width on one core; or on several cores, one to three workers in a segment size of
+// the seed's, the lanes taken by turns (each pass-over there starts its workers anew).
 std::vector<reading_forcing> forcings(std::uint64_t seed, bool several, std::size_t bytes) {
+    const std::vector<std::size_t> widths = lane_widths();
+    if (!several) {
+        std::vector<reading_forcing> out;
+        for (const std::size_t lanes : widths) out.push_back({lanes});
+        return out;
+    }
     seeded_choices c(seed * 0x9E3779B97F4A7C15u);
-    std::vector<reading_forcing> out;
-    for (const std::size_t lanes : lane_widths())
-        out.push_back(several ? reading_forcing{lanes, 1 + c.below(3), segment_size(c, bytes)}
-                              : reading_forcing{lanes});
-    return out;
+    const std::size_t lanes = widths[seed % widths.size()];
+    const unsigned workers = 1 + c.below(3);
+    return {{lanes, workers, segment_size(c, bytes)}};
 }
 
 void report(std::uint64_t seed, const catalogue_layout::query& q, const std::string& forcing,
@@ -62,6 +69,15 @@ void report(std::uint64_t seed, const catalogue_layout::query& q, const std::str
             const std::string& difference) {
     ADD_FAILURE() << "seed " << seed << ", " << describe(q) << ", " << forcing << ":\n"
                   << difference << "\nlayout (" << bytes.size() << " bytes): " << describe(layout);
+}
+
+std::string pieces_by_width(const std::vector<reading_forcing>& forced,
+                            const std::vector<std::size_t>& pieces) {
+    std::string out = "the reading read";
+    for (std::size_t i = 0; i < forced.size(); ++i)
+        out += " " + std::to_string(pieces[i]) + " pieces at " + std::to_string(forced[i].lanes) +
+               " lanes;";
+    return out;
 }
 
 // The queries of the seed's layout read under each forcing give what the plain reading gives;
@@ -76,11 +92,19 @@ bool agrees(std::uint64_t seed, bool several) {
     const std::vector<reading_forcing> forced = forcings(seed, several, bytes.size());
     for (const catalogue_layout::query& q : catalogue_layout::queries_of(layout, c)) {
         const std::string expected = plain_answer(bytes, q);
+        std::vector<std::size_t> pieces;
         for (const reading_forcing& f : forced) {
-            const std::string difference =
-                first_difference(expected, fast_answer("DEVICE.DOC", q, f));
+            const std::string difference = first_difference(
+                expected, fast_answer("DEVICE.DOC", q, f, false, &pieces.emplace_back()));
             if (difference.empty()) continue;
             report(seed, q, describe(f), layout, bytes, difference);
+            return false;
+        }
+        // On one core the pass-overs end where the text says, whatever the lanes: a width that
+        // leaves more or fewer pieces to the reading looks otherwise than the others.
+        if (!several && std::adjacent_find(pieces.begin(), pieces.end(), std::not_equal_to<>()) !=
+                            pieces.end()) {
+            report(seed, q, "lanes of each width", layout, bytes, pieces_by_width(forced, pieces));
             return false;
         }
         if (several || q.number > 0) continue;
@@ -104,11 +128,11 @@ void expect_agreement(std::uint64_t count, bool several) {
 }
 
 TEST(agreement, TheFastReadingOnOneCoreShowsWhatThePlainReadingShows) {
-    expect_agreement(400, false);
+    expect_agreement(1500, false);
 }
 
 TEST(agreement, TheFastReadingOnSeveralCoresShowsWhatThePlainReadingShows) {
-    expect_agreement(400, true);
+    expect_agreement(1500, true);
 }
 
 }  // namespace

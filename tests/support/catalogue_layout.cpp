@@ -60,15 +60,45 @@ std::string header(int number, writer& w) {
     }
 }
 
+// A line of a record: mostly as given, sometimes filled out to a piece's length give or take a
+// byte (98 to 100 or 197 to 199 bytes before its line end), so that the pieces of the lines before
+// a separator are counted at their edges.
+std::string record_line(const std::string& text, writer& w) {
+    if (w.below(6) != 0) return text;
+    const auto length = static_cast<std::size_t>(piece * (1 + w.below(2)) - 1 + w.below(3));
+    return text.size() < length ? text + std::string(length - text.size(), filler) : text;
+}
+
+// A record's separator line: the pattern alone, twice inside a longer line, across the first
+// piece's end (no separator to the reading), at the end of that piece, or after a NUL byte.
+std::string separator_line(writer& w) {
+    switch (w.below(10)) {
+        case 0:
+            return "-- " + rule + rule + " --";
+        case 1:
+            return std::string(piece - 2, filler) + rule;
+        case 2:
+            return std::string(piece - 3, filler) + rule;
+        case 3:
+            return std::string(1, '\0') + rule;
+        default:
+            return rule;
+    }
+}
+
+// A record; now and then one with a separator as one of its four fixed lines, which the reading
+// does not take for the record's end, and more lines after it.
 void write_record(int number, bool with_text, const std::string& text, writer& w) {
+    const int early_rule = w.below(6) == 0 ? w.below(4) : -1;
     w.line(header(number, w));
-    w.line(with_text && w.below(2) == 0 ? "name " + cased(text, w) : "name");
-    w.line("$" + std::to_string(w.below(900)));
-    w.line("first");
-    w.line("unshown");
-    for (int lines = w.below(4); lines > 0; --lines)
-        w.line(with_text && w.below(2) == 0 ? "a " + cased(text, w) + " b" : "desc");
-    w.line(w.below(4) == 0 ? "-- " + rule + rule + " --" : rule);
+    const std::array<std::string, 4> fixed = {
+        with_text && w.below(2) == 0 ? "name " + cased(text, w) : "name",
+        "$" + std::to_string(w.below(900)), "first", "unshown"};
+    for (int i = 0; i < 4; ++i) w.line(i == early_rule ? rule : record_line(fixed[i], w));
+    for (int lines = w.below(4) + (early_rule >= 0 ? 1 : 0); lines > 0; --lines)
+        w.line(
+            record_line(with_text && w.below(2) == 0 ? "a " + cased(text, w) + " b" : "desc", w));
+    w.line(separator_line(w));
 }
 
 void write_records(const part& p, const std::string& text, std::string& bytes) {
@@ -94,6 +124,11 @@ void write_long_line(const part& p, const std::string& text, std::string& bytes)
         const std::string t = cased(text, w);
         const auto place = static_cast<std::size_t>(w.below(p.size));
         line.replace(place, std::min(t.size(), line.size() - place), t);
+    }
+    // A stray carriage return, at the last byte of a piece give or take one, or anywhere.
+    if (w.below(4) == 0 && p.size > 2 * piece) {
+        const int near_end = piece * (1 + w.below(p.size / piece - 1)) - 2 + w.below(3);
+        line[static_cast<std::size_t>(w.below(2) == 0 ? near_end : w.below(p.size))] = '\r';
     }
     w.line(line);
     w.line("the " + cased(text, w));
@@ -123,21 +158,47 @@ void write_nul_run(const part& p, std::string& bytes) {
     if (w.below(2) == 0) bytes += w.end;
 }
 
+// A record whose name holds the text split by a stray carriage return in the last lane of
+// `steps` 64-byte steps from the record's start.
+void write_split_across_steps(int number, int steps, const std::string& text, writer& w) {
+    const std::string head = "Device #" + std::to_string(number) + w.end + "name ";
+    const std::string t = cased(text, w);
+    const auto split = t.size() < 2
+                           ? std::size_t{0}
+                           : 1 + static_cast<std::size_t>(w.below(static_cast<int>(t.size()) - 1));
+    std::size_t cr = static_cast<std::size_t>(64 * steps) - 1;
+    while (cr < head.size() + split) cr += 64;
+    w.bytes += head + std::string(cr - head.size() - split, filler) + t.substr(0, split) + "\r" +
+               t.substr(split) + w.end;
+    for (const char* line : {"price", "first", "unshown"}) w.line(line);
+    w.line(rule);
+}
+
 // A record that the search reads (it holds the text), so that a pass-over starts just after its
-// separator; then a line whose line feed is `size` steps of 64 bytes from there, its carriage
-// return (if any) in the last lane of the step before; then a header line with the text before
-// its mark, far enough in that the pieces of its line and of the text from the step's start
-// differ.
+// separator. Then, by the salt, a line whose line feed is `size` steps of 64 bytes from there, its
+// carriage return (if any) in the last lane of the step before, which holds a place the mark's
+// probe looks at; then a header line with the text before its mark, far enough in that the
+// pieces of its line and of the text from the step's start differ, and no line feed in the 64
+// bytes after the text (one there would be seen in its step). Or a record whose text is split by
+// a stray carriage return in the last lane of a step.
 void write_quiet_steps(const part& p, const std::string& text, std::string& bytes) {
     writer w = writer_for(bytes, p);
+    const int variant = w.below(3);
+    if (variant < 2) w.end = variant == 0 ? "\n" : "\r\n";
     w.line("Device #" + std::to_string(p.number));
     w.line("name " + cased(text, w));
     for (const char* line : {"price", "first", "unshown"}) w.line(line);
     w.line(rule);
-    const auto quiet = static_cast<std::size_t>(64 * p.size) - (w.end.size() - 1);
-    w.line(std::string(quiet, filler));
+    if (variant == 2) {
+        write_split_across_steps(p.number + 1, p.size, text, w);
+        return;
+    }
+    std::string quiet(static_cast<std::size_t>(64 * p.size) - (w.end.size() - 1), filler);
+    const auto decoy = static_cast<std::size_t>(64 * (p.size - 1) + w.below(48));
+    quiet.replace(decoy, 8, "D~~~~~~#");
+    w.line(quiet);
     w.line(std::string(static_cast<std::size_t>(p.distance), filler) + cased(text, w) +
-           std::string(static_cast<std::size_t>(w.below(120)), filler) + "Device #" +
+           std::string(static_cast<std::size_t>(64 + w.below(120)), filler) + "Device #" +
            std::to_string(p.number + 1));
     w.line("name " + cased(text, w));
     for (const char* line : {"price", "first", "unshown"}) w.line(line);

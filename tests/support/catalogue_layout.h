@@ -32,15 +32,18 @@ private:
 
 // The kinds of part a layout is made of; each part's fields say what they mean for its kind.
 enum class kind {
-    records,      // `size` records (some with odd headers), a third or so holding the text
+    records,      // `size` records (some with odd headers, lines of a piece's length, a separator
+                  // among their fixed lines or cut by a piece's end), a third holding the text
     long_line,    // a line of `size` bytes, the header mark of `number` starting `distance` bytes
-                  // before its end (none when the line is shorter), then a record's lines
+                  // before its end (none when the line is shorter), perhaps the text and a stray
+                  // CR, then a record's lines
     cr_lines,     // `size` lines ended by carriage returns alone, headers among them, then a LF
     nul_run,      // `size` NUL bytes, ending a line or not
     end_mark,     // a 0x1A: the text ends here, whatever follows
     quiet_steps,  // a record holding the text, then a line whose line feed stands `size` 64-byte
                   // steps after its start (its CR, if any, in lane 63 before), then a line holding
-                  // the text and a mark past its first piece
+                  // the text and a mark past its first piece; or then a record whose text a stray
+                  // CR in lane 63 splits
     block_edge,   // records up to `distance` bytes before the next block edge, then the text or
                   // a header of `number` across it
     split_text,   // a record whose text is split by a carriage return, and stray carriage returns

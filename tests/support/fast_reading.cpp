@@ -14,7 +14,11 @@ stream_lines::stream_lines(const char* path, bool skipping, const catalogue_opti
     opened_ = catalogue_open_path(&fp_, path);
 }
 
-bool stream_lines::gets(char* buffer, int n) { return catalogue_gets(buffer, n, &fp_) != nullptr; }
+bool stream_lines::gets(char* buffer, int n) {
+    if (catalogue_gets(buffer, n, &fp_) == nullptr) return false;
+    ++pieces_;
+    return true;
+}
 
 void stream_lines::before_header_scan(int device_number) {
     if (skipping_) skip_to_header_line(&fp_, static_cast<int16_t>(device_number), &ahead_);
@@ -125,11 +129,13 @@ std::string plain_answer(const std::string& bytes, const catalogue_layout::query
 }
 
 std::string fast_answer(const char* path, const catalogue_layout::query& q,
-                        const reading_forcing& forcing, bool backoff_carried) {
+                        const reading_forcing& forcing, bool backoff_carried, std::size_t* pieces) {
     const forced_reading forced(forcing);
     stream_lines in(path, true, forced.options(), backoff_carried);
     if (!in.opened()) return "the catalogue cannot be opened\n";
-    return answer(in, q);
+    std::string shown = answer(in, q);
+    if (pieces != nullptr) *pieces = in.pieces();
+    return shown;
 }
 
 std::string first_difference(const std::string& expected, const std::string& got) {

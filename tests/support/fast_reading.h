@@ -22,6 +22,8 @@ public:
     stream_lines(const char* path, bool skipping, const catalogue_options& options = {},
                  bool backoff_carried = false);
     bool opened() const { return opened_; }
+    // The pieces read so far: what the pass-overs left to the reading.
+    std::size_t pieces() const { return pieces_; }
     bool gets(char* buffer, int n) override;
     void before_header_scan(int device_number) override;
     void between_records(const char* search) override;
@@ -33,6 +35,7 @@ private:
     bool skipping_;
     bool backoff_carried_;
     bool opened_;
+    std::size_t pieces_ = 0;
 };
 
 // How the fast reading is forced. With workers above 0 every pass-over runs on several cores,
@@ -73,9 +76,10 @@ std::string describe(const reading_forcing& forcing);
 std::string plain_answer(const std::string& bytes, const catalogue_layout::query& q);
 
 // What the reading of the file at path, skipping and forced so, shows for the query, written out
-// as plain_answer writes it.
+// as plain_answer writes it; *pieces, where given, is how many pieces the reading read.
 std::string fast_answer(const char* path, const catalogue_layout::query& q,
-                        const reading_forcing& forcing, bool backoff_carried = false);
+                        const reading_forcing& forcing, bool backoff_carried = false,
+                        std::size_t* pieces = nullptr);
 
 // Where two answers first differ, the line of each, or empty when they are the same.
 std::string first_difference(const std::string& expected, const std::string& got);
