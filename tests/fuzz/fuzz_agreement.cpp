@@ -1,7 +1,8 @@
 // Fuzz target for the fast reading against the plain one: the input is a forcing, a query and a
 // catalogue layout (tests/support/catalogue_layout.h), field by field; the layout's catalogue read
 // by the lookup or the search, forced so, must show what the plain reading shows, else the target
-// aborts with the layout, the query and the forcing written out.
+// aborts with the layout, the query and the forcing written out. On one core the reading must also
+// read as many pieces as it does at 16 lanes: the pass-overs end where the text says.
 //
 // The input, each field taken by catalogue_layout::choices::below from as many bytes as its range
 // needs (little-endian, one byte for a range of up to 256, two up to 65,536, three up to 2^24,
@@ -112,8 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (bytes.size() > std::size_t{1} << 20) return 0;
     if (forcing.segment < bytes.size() / 256) forcing.segment = bytes.size() / 256;
     if (!write_catalogue(bytes)) std::abort();
-    const std::string difference =
-        first_difference(plain_answer(bytes, q), fast_answer(catalogue_path.c_str(), q, forcing));
+    std::size_t pieces = 0;
+    std::string difference = first_difference(
+        plain_answer(bytes, q), fast_answer(catalogue_path.c_str(), q, forcing, false, &pieces));
+    if (difference.empty() && forcing.workers == 0 && forcing.lanes != 16) {
+        std::size_t narrow = 0;
+        fast_answer(catalogue_path.c_str(), q, {16}, false, &narrow);
+        if (narrow != pieces)
+            difference = "the reading read " + std::to_string(pieces) + " pieces, at 16 lanes " +
+                         std::to_string(narrow);
+    }
     if (difference.empty()) return 0;
     std::fprintf(stderr, "%s, %s:\n%s\nlayout (%zu bytes): %s\n", describe(q).c_str(),
                  describe(forcing).c_str(), difference.c_str(), bytes.size(),
