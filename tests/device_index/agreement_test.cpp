@@ -27,13 +27,14 @@ struct seed_range {
     std::uint64_t count = 0;
 };
 
-// The seeds to run: those the environment names, else count from 1.
-seed_range seeds(std::uint64_t count) {
+// The seeds the environment names (DEVICE_INDEX_AGREEMENT_SEEDS=first[:count]), if it does.
+bool asked_seeds(seed_range* range) {
     const char* asked = std::getenv("DEVICE_INDEX_AGREEMENT_SEEDS");
-    if (asked == nullptr || *asked == '\0') return {1, count};
+    if (asked == nullptr || *asked == '\0') return false;
     char* rest = nullptr;
-    const std::uint64_t first = std::strtoull(asked, &rest, 10);
-    return {first, *rest == ':' ? std::strtoull(rest + 1, nullptr, 10) : 1};
+    range->first = std::strtoull(asked, &rest, 10);
+    range->count = *rest == ':' ? std::strtoull(rest + 1, nullptr, 10) : 1;
+    return true;
 }
 
 // One layout in four reaches past a block (256 KiB), the others are small.
@@ -120,19 +121,39 @@ bool agrees(std::uint64_t seed, bool several) {
 // At most this many seeds are reported, so that a fault everywhere reads as a few failures.
 constexpr int most_failures = 5;
 
-void expect_agreement(std::uint64_t count, bool several) {
-    const seed_range range = seeds(count);
+// A block of seeds read on one core or on several; the blocks run side by side.
+struct seed_block {
+    bool several;
+    seed_range seeds;
+};
+
+class agreement : public testing::TestWithParam<seed_block> {};
+
+TEST_P(agreement, TheFastReadingShowsWhatThePlainReadingShows) {
+    seed_range range = GetParam().seeds;
+    if (asked_seeds(&range) && GetParam().seeds.first != 1) GTEST_SKIP() << "the seeds asked for";
     int failures = 0;
     for (std::uint64_t seed = range.first; seed < range.first + range.count; ++seed)
-        if (!agrees(seed, several) && ++failures == most_failures) return;
+        if (!agrees(seed, GetParam().several) && ++failures == most_failures) return;
 }
 
-TEST(agreement, TheFastReadingOnOneCoreShowsWhatThePlainReadingShows) {
-    expect_agreement(1500, false);
+// 1,500 seeds on one core and 1,500 on several, in blocks of 500.
+constexpr std::uint64_t block_seeds = 500;
+
+std::vector<seed_block> blocks(bool several) {
+    std::vector<seed_block> out;
+    for (std::uint64_t first = 1; first <= 3 * block_seeds; first += block_seeds)
+        out.push_back({several, {first, block_seeds}});
+    return out;
 }
 
-TEST(agreement, TheFastReadingOnSeveralCoresShowsWhatThePlainReadingShows) {
-    expect_agreement(1500, true);
+std::string block_name(const testing::TestParamInfo<seed_block>& info) {
+    const seed_range& r = info.param.seeds;
+    return "seeds_" + std::to_string(r.first) + "_to_" + std::to_string(r.first + r.count - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnOneCoreAtEveryLaneWidth, agreement, testing::ValuesIn(blocks(false)),
+                         block_name);
+INSTANTIATE_TEST_SUITE_P(OnSeveralCores, agreement, testing::ValuesIn(blocks(true)), block_name);
 
 }  // namespace
