@@ -65,8 +65,9 @@ std::string header(int number, writer& w) {
 // a separator are counted at their edges.
 std::string record_line(const std::string& text, writer& w) {
     if (w.below(6) != 0) return text;
-    const auto length = static_cast<std::size_t>(piece * (1 + w.below(2)) - 1 + w.below(3));
-    return text.size() < length ? text + std::string(length - text.size(), filler) : text;
+    const int length = piece * (1 + w.below(2)) - 1 + w.below(3);
+    const auto size = static_cast<std::size_t>(length);
+    return text.size() < size ? text + std::string(size - text.size(), filler) : text;
 }
 
 // A record's separator line: the pattern alone, twice inside a longer line, across the first
@@ -194,7 +195,8 @@ void write_quiet_steps(const part& p, const std::string& text, std::string& byte
         return;
     }
     std::string quiet(static_cast<std::size_t>(64 * p.size) - (w.end.size() - 1), filler);
-    const auto decoy = static_cast<std::size_t>(64 * (p.size - 1) + w.below(48));
+    const int decoy_at = 64 * (p.size - 1) + w.below(48);
+    const auto decoy = static_cast<std::size_t>(decoy_at);
     quiet.replace(decoy, 8, "D~~~~~~#");
     w.line(quiet);
     w.line(std::string(static_cast<std::size_t>(p.distance), filler) + cased(text, w) +
