@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,12 @@ struct seed_block {
     bool several;
     seed_range seeds;
 };
+
+// How a block shows in the test's listing.
+void PrintTo(const seed_block& block, std::ostream* out) {
+    *out << "seeds " << block.seeds.first << " to " << block.seeds.first + block.seeds.count - 1
+         << (block.several ? " on several cores" : " on one core");
+}
 
 class agreement : public testing::TestWithParam<seed_block> {};
 
