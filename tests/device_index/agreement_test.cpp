@@ -54,14 +54,14 @@ std::size_t segment_size(choices& c, std::size_t bytes) {
 // Every lane width on one core; or on several cores, one to three workers in a segment size of
 // the seed's, the lanes taken by turns (each pass-over there starts its workers anew).
 std::vector<reading_forcing> forcings(std::uint64_t seed, bool several, std::size_t bytes) {
-    const std::vector<std::size_t> widths = lane_widths();
+    const std::vector<scan_lanes> widths = lane_widths();
     if (!several) {
         std::vector<reading_forcing> out;
-        for (const std::size_t lanes : widths) out.push_back({lanes});
+        for (const scan_lanes lanes : widths) out.push_back({lanes});
         return out;
     }
     seeded_choices c(seed * 0x9E3779B97F4A7C15u);
-    const std::size_t lanes = widths[seed % widths.size()];
+    const scan_lanes lanes = widths[seed % widths.size()];
     const unsigned workers = 1 + c.below(3);
     return {{lanes, workers, segment_size(c, bytes)}};
 }
@@ -77,8 +77,7 @@ std::string pieces_by_width(const std::vector<reading_forcing>& forced,
                             const std::vector<std::size_t>& pieces) {
     std::string out = "the reading read";
     for (std::size_t i = 0; i < forced.size(); ++i)
-        out += " " + std::to_string(pieces[i]) + " pieces at " + std::to_string(forced[i].lanes) +
-               " lanes;";
+        out += " " + std::to_string(pieces[i]) + " pieces at " + describe(*forced[i].lanes) + ";";
     return out;
 }
 

@@ -33,5 +33,5 @@ private:
 // Options under which every pass-over of a stream runs on several cores in segments of `segment`
 // bytes, whatever the file's size: three workers besides the calling thread.
 inline catalogue_options several_cores(std::size_t segment, void (*during_pass)() = nullptr) {
-    return options_of({0, 3, segment, during_pass});
+    return options_of({std::nullopt, 3, segment, during_pass});
 }

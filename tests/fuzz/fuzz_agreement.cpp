@@ -7,7 +7,8 @@
 // The input, each field taken by catalogue_layout::choices::below from as many bytes as its range
 // needs (little-endian, one byte for a range of up to 256, two up to 65,536, three up to 2^24,
 // four beyond):
-//   lane width  below(3), an index into the widths the processor has (modulo their count)
+//   lanes       below(4), an index into the lanes the processor runs (modulo their count), the
+//               widest first and the emulated 64 last
 //   workers     below(4): 0 reads on one core, else that many workers at every pass-over
 //   segment     below(4096): segments of 16 more bytes than that, no fewer than the file's 1/256
 //   query       below(2): 0 a lookup, number 1 + below(256); 1 a search, length 1 + below(8),
@@ -96,9 +97,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::bytes in{data, size};
     byte_choices c(in);
-    const std::vector<std::size_t> widths = lane_widths();
+    const std::vector<scan_lanes> widths = lane_widths();
     reading_forcing forcing;
-    forcing.lanes = widths[c.below(3) % widths.size()];
+    forcing.lanes = widths[c.below(4) % widths.size()];
     forcing.workers = c.below(4);
     forcing.segment = 16 + c.below(4096);
     catalogue_layout::query q;
@@ -116,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::size_t pieces = 0;
     std::string difference = first_difference(
         plain_answer(bytes, q), fast_answer(catalogue_path.c_str(), q, forcing, false, &pieces));
-    if (difference.empty() && forcing.workers == 0 && forcing.lanes != 16) {
+    if (difference.empty() && forcing.workers == 0 && forcing.lanes != scan_lanes::sse2_16) {
         std::size_t narrow = 0;
-        fast_answer(catalogue_path.c_str(), q, {16}, false, &narrow);
+        fast_answer(catalogue_path.c_str(), q, {scan_lanes::sse2_16}, false, &narrow);
         if (narrow != pieces)
             difference = "the reading read " + std::to_string(pieces) + " pieces, at 16 lanes " +
                          std::to_string(narrow);

@@ -3,6 +3,7 @@
 #include "tests/support/fast_reading.h"
 
 #include <algorithm>
+#include <span>
 
 #include "device_index/reader/byte_scan.h"
 #include "device_index/reader/record_format.h"
@@ -39,27 +40,19 @@ catalogue_options options_of(const reading_forcing& forcing) {
     return options;
 }
 
-forced_reading::forced_reading(const reading_forcing& forcing)
-    : options_(options_of(forcing)), lanes_set_(forcing.lanes != 0) {
-    if (lanes_set_) text_find_widest(forcing.lanes);
+forced_reading::forced_reading(const reading_forcing& forcing) : options_(options_of(forcing)) {
+    if (forcing.lanes) lanes_.emplace(*forcing.lanes);
 }
 
-forced_reading::~forced_reading() {
-    if (lanes_set_) text_find_widest(64);
+std::vector<scan_lanes> lane_widths() {
+    const std::span<const scan_lanes> here = scan_lanes_here();
+    return {here.begin(), here.end()};
 }
 
-std::vector<std::size_t> lane_widths() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) return {64, 32, 16};
-    if (__builtin_cpu_supports("avx2")) return {32, 16};
-#endif
-    return {16};
-}
+std::string describe(scan_lanes lanes) { return std::string(scan_lanes_name(lanes)) + " lanes"; }
 
 std::string describe(const reading_forcing& forcing) {
-    std::string out =
-        forcing.lanes != 0 ? std::to_string(forcing.lanes) + " lanes" : "widest lanes";
+    std::string out = forcing.lanes ? describe(*forcing.lanes) : "the widest lanes";
     if (forcing.workers == 0) return out + ", one core";
     return out + ", " + std::to_string(forcing.workers) + " workers in segments of " +
            std::to_string(forcing.segment);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "device_index/reader/byte_scan.h"
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/catalogue_skip.h"
 #include "tests/support/catalogue_layout.h"
@@ -42,7 +44,7 @@ private:
 // whatever the file's size: that many workers besides the calling thread, in segments of `segment`
 // bytes (0: as measured).
 struct reading_forcing {
-    std::size_t lanes = 0;  // the widest lanes the scans may use (0: left as they are)
+    std::optional<scan_lanes> lanes;  // the lanes the scans run on (none: left as they are)
     unsigned workers = 0;
     std::size_t segment = 0;
     void (*during_pass)() = nullptr;  // called once in each pass-over on several cores
@@ -58,16 +60,18 @@ public:
     explicit forced_reading(const reading_forcing& forcing);
     forced_reading(const forced_reading&) = delete;
     forced_reading& operator=(const forced_reading&) = delete;
-    ~forced_reading();
     const catalogue_options& options() const { return options_; }
 
 private:
     catalogue_options options_;
-    bool lanes_set_;
+    std::optional<scan_lanes_guard> lanes_;
 };
 
-// The lane widths the scans run at on this processor, widest first.
-std::vector<std::size_t> lane_widths();
+// The lanes the scans run on on this processor, widest first, the emulated 64 among them.
+std::vector<scan_lanes> lane_widths();
+
+// The lanes' name, as messages give it.
+std::string describe(scan_lanes lanes);
 
 // The forcing written out.
 std::string describe(const reading_forcing& forcing);
