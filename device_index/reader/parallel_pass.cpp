@@ -31,11 +31,15 @@ constexpr std::int64_t most_segment = std::int64_t{16} << 20;
 
 // Segment i's look is done: the segments done in file order before the first that holds a stop
 // are published as passed over, by whichever reader finishes the one the others waited for.
+// The flags are sequentially consistent: two readers finishing segments n and n + 1 at once each
+// store their own flag and then load the other's, and with release and acquire alone both may
+// load false (a store waits in a core's buffer while its load goes on), so that segment n + 1
+// is folded by nobody and the figure stays behind until a later segment finishes.
 template <class Query>
 void fold_finished(pass_plan<Query>& plan, std::size_t i) {
-    plan.finished[i].store(true, std::memory_order_release);
+    plan.finished[i].store(true, std::memory_order_seq_cst);
     std::size_t n = plan.folded.load(std::memory_order_relaxed);
-    while (n < plan.ends.size() && plan.finished[n].load(std::memory_order_acquire) &&
+    while (n < plan.ends.size() && plan.finished[n].load(std::memory_order_seq_cst) &&
            !plan.looks[n].stopped)
         if (plan.folded.compare_exchange_weak(n, n + 1, std::memory_order_relaxed))
             catalogue_passed(plan.fp, plan.ends[n++]);

@@ -274,6 +274,26 @@ TEST(parallel_pass, TheProgressPublishedIsTheSegmentsFinishedInFileOrderBeforeTh
     }
 }
 
+// Readers that finish neighbouring segments at the same moment: one of them folds the later
+// segment too, so a pass-over that stops nowhere has published the whole file when it returns
+// (the reading after it, at the file's end, reads nothing that would publish it). Hundreds of
+// small segments make such a moment likely; with flags that let both readers miss the other's,
+// four runs of this test in six found a pass whose last segments were never published.
+TEST(parallel_pass, APassOverThatStopsNowhereHasPublishedTheWholeFileEveryTime) {
+    const std::string bytes = other_records(block + 100000);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    work_dir::scoped_dir dir;
+    dir.write("DEVICE.DOC", bytes);
+    for (int pass = 0; pass < 400; ++pass) {
+        catalogue_stream fp;
+        fp.options = several_cores(997);
+        ASSERT_TRUE(catalogue_open_path(&fp, "DEVICE.DOC"));
+        header_places ahead;
+        skip_to_header_line(&fp, 99, &ahead);
+        ASSERT_EQ(catalogue_progress_of(&fp).passed, size) << "pass " << pass;
+    }
+}
+
 // A catalogue of some blocks: record 7 in the second block, 12 nowhere.
 std::string changing_catalogue() {
     return other_records(block + 5000) + record("Device #7", "seven HIT", "s\r\n" + rule) +
