@@ -61,7 +61,8 @@ bool pass_on_one_core(catalogue_stream* fp, const Query& query, typename Query::
         afresh = at_stray_carriage_return(a.place, unread.to) && catalogue_close_up(fp);
         if (afresh) continue;
         if (a.stop == nullptr && parallel_pass_pays(fp)) return parallel_pass(fp, query) || moved;
-        moved |= catalogue_pass_over(fp, answer_end(a));
+        const char* end = a.stop != nullptr ? a.stop : a.passed;
+        moved |= catalogue_pass_over(fp, pass_end<const char*>(end, a.mark, a.record_end, nullptr));
         if (a.stop != nullptr || a.mark != nullptr ||
             !catalogue_read_on(fp, static_cast<std::size_t>(Query::piece)))
             return moved;

@@ -30,13 +30,8 @@ bool piece_number(const char* piece, const char* piece_end, const char* to, int1
     return true;
 }
 
-// The usual header forms, the mark at a piece's start, read eight bytes at a time
-// (usual_decimal); false for any other form, which the plain conversion takes.
-bool usual_number(const char* at, const char* to, int16_t* number) {
-    static_assert(record_format::number_offset + usual_decimal_reach <= scan_piece,
-                  "a usual header's number lies in the line's first scan piece");
-    return usual_decimal(at + record_format::number_offset, to, number);
-}
+static_assert(record_format::number_offset + usual_decimal_reach <= scan_piece,
+              "a usual header's number lies in the line's first scan piece");
 
 // The header mark at `at`, in unread text [from, to) that starts a line, is no header of number
 // as the reading reads it: the scan piece holding it (pieces of 84 bytes from the line's start)
@@ -48,7 +43,9 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
                      line_starts* lines) {
     int16_t value = 0;
     const bool at_line_start = at == from || at[-1] == '\n';
-    if (at_line_start && usual_number(at, to, &value)) return value != number;
+    // The usual forms of a header at a line start, read eight bytes at a time.
+    if (at_line_start && usual_decimal(at + record_format::number_offset, to, &value))
+        return value != number;
     const char* piece = piece_on_grid(at_line_start ? at : lines->of(at), at, scan_piece);
     if (at + header_mark_length > piece + scan_piece) return true;  // across two pieces
     return piece_number(piece, piece + scan_piece, to, &value) && value != number;

@@ -1,5 +1,3 @@
-// The line operations of the catalogue records, written once for the lookup by number and the
-// text search.
 #include "device_index/reader/lines.h"
 
 #include <bit>

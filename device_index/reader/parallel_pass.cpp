@@ -94,16 +94,12 @@ std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, un
     return ends;
 }
 
-// The workers' blocks, aligned on cache lines as the stream's is.
-struct worker_block {
-    std::unique_ptr<char[]> storage;
-    char* text() const {
-        char* s = storage.get();
-        return s + (-reinterpret_cast<std::uintptr_t>(s) & 63);
-    }
+// A reader's block, on a cache line as the stream's is.
+struct alignas(64) reader_text {
+    char text[block_size];
 };
 
-worker_block new_block() { return {std::unique_ptr<char[]>(new char[block_size + 63])}; }
+std::unique_ptr<reader_text> new_block() { return std::make_unique_for_overwrite<reader_text>(); }
 
 // Runs the readers over the plan: the calling thread takes the first segment alone, then the
 // workers join it. Their blocks are freed when it returns, and their threads have ended.
@@ -113,14 +109,14 @@ void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
     plan.looks[0] = look_through(plan, 0, reader_block{own_block});
     fold_finished(plan, 0);
     if (plan.looks[0].stopped || plan.ends.size() == 1) return;
-    std::vector<worker_block> blocks;
+    std::vector<std::unique_ptr<reader_text>> blocks;
     std::vector<std::thread> threads;
     try {
         blocks.reserve(workers);
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             blocks.push_back(new_block());
-            char* block = blocks.back().text();
+            char* block = blocks.back()->text;
             threads.push_back(
                 sys::start_worker_thread([&plan, block] { take_segments<Query>(plan, block); }));
         }
@@ -164,13 +160,13 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
     plan.looks.resize(plan.ends.size());
     plan.finished = std::vector<std::atomic<bool>>(plan.ends.size());
     plan.first_stopped.store(plan.ends.size(), std::memory_order_relaxed);
-    worker_block own;
+    std::unique_ptr<reader_text> own;
     try {
         own = new_block();
     } catch (const std::bad_alloc&) {
         return false;  // the one-core reading goes on
     }
-    run_readers(plan, own.text(), workers);
+    run_readers(plan, own->text, workers);
     // The first stop in file order, else where the last segment's lines ended; for the search,
     // the first header mark and the last sure record end before it.
     std::int64_t to = -1;

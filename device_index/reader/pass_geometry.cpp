@@ -1,5 +1,3 @@
-// The geometry of lines and pieces, and the search's sure record ends, written once for the
-// pass-overs on one core and on several.
 #include "device_index/reader/pass_geometry.h"
 
 #include <cstring>

@@ -54,12 +54,6 @@ constexpr Place pass_end(Place end, Place mark, Place record_end, Place none) {
     return record_end != none && record_end > unmarked ? record_end : unmarked;
 }
 
-// Where the reading may pass to after one stretch answered.
-inline const char* answer_end(const pass_answer& a) {
-    return pass_end<const char*>(a.stop != nullptr ? a.stop : a.passed, a.mark, a.record_end,
-                                 nullptr);
-}
-
 // What the lookup's scan has gathered ahead of the reading in the block at hand: the places where
 // the header mark may stand that are still to be looked at, and where the gathering got to. A
 // header line left to the reading then costs that line alone, not a second look through the rest

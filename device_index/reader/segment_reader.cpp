@@ -19,11 +19,6 @@ constexpr std::size_t block_size = catalogue_stream::block_size;
 // on (twice as much at each read after).
 constexpr std::size_t tail_read = 256;
 
-template <class Query>
-std::int64_t segment_start(const pass_plan<Query>& plan, std::size_t i) {
-    return i == 0 ? plan.start : plan.ends[i - 1];
-}
-
 // Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
 // for a full block, -1 on an error.
 template <class Query>
@@ -33,6 +28,15 @@ std::ptrdiff_t read_more(const pass_plan<Query>& plan, reader_block* b, std::siz
     if (size == 0) return 0;
     return catalogue_read_at(plan.fp, b->text + b->length, size,
                              b->base + static_cast<std::int64_t>(b->length));
+}
+
+// Drops the block's bytes before the file offset `at` in it: the text from there moves to its
+// start.
+void drop_before(reader_block* b, std::int64_t at) {
+    const auto n = static_cast<std::size_t>(at - b->base);
+    std::memmove(b->text, b->text + n, b->length - n);
+    b->base = at;
+    b->length -= n;
 }
 
 // Bytes kept from one read to the next while the text before a segment's first line start is
@@ -90,18 +94,11 @@ bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64
         look->clean_to = looked_to;
         if (line >= 0) {
             if (line >= end) return false;
-            const auto after = static_cast<std::size_t>(offset_of(line));
-            std::memmove(b->text, b->text + after, b->length - after);
-            b->base = line;
-            b->length -= after;
+            drop_before(b, line);
             return true;
         }
         if (at_end || looked_to >= end) return false;
-        // Only the bytes not yet looked through are kept.
-        const auto drop = static_cast<std::size_t>(offset_of(looked_to));
-        std::memmove(b->text, b->text + drop, b->length - drop);
-        b->base = looked_to;
-        b->length -= drop;
+        drop_before(b, looked_to);  // only the bytes not yet looked through are kept
     }
 }
 
@@ -110,7 +107,7 @@ bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64
 template <pass_query Query>
 segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b) {
     segment_look look;
-    const std::int64_t from = segment_start(plan, i);
+    const std::int64_t from = i == 0 ? plan.start : plan.ends[i - 1];
     const std::int64_t end = plan.ends[i];
     constexpr std::ptrdiff_t piece = Query::piece;
     if (i == 0) {  // the text the stream holds is taken as the one-core pass-over takes it
