@@ -12,20 +12,24 @@ namespace {
 
 using record_format::header_mark;
 using record_format::header_mark_length;
-// The number of the scan piece that starts at `piece` and ends at piece_end (or after a line
-// feed before it), read in place as the reading reads it from the piece's ninth character, by the
+constexpr auto mark_length = static_cast<std::ptrdiff_t>(header_mark_length);
+
+// The number of the scan piece that starts at `piece`, scan_piece bytes (or to a line feed in
+// them), read in place as the reading reads it from the piece's ninth character, by the
 // one decimal conversion. The piece's carriage returns stand only before its line feed, where
 // dropping them changes nothing: they count as white space, and the line feed, the piece's last
 // byte, ends it. False when the reading would look at `to` or beyond, which this text cannot
 // tell.
-bool piece_number(const char* piece, const char* piece_end, const char* to, int16_t* number) {
+bool piece_number(const char* piece, const char* to, int16_t* number) {
     const char* c = piece + record_format::number_offset;
-    const char* end = piece_end < to ? piece_end : to;
+    // The piece's end is formed only where it lies before to, inside the text.
+    const bool cut = to - piece < scan_piece;
+    const char* end = cut ? to : piece + scan_piece;
     const void* lf = std::memchr(c, '\n', static_cast<std::size_t>(end - c));
     if (lf != nullptr) end = static_cast<const char*>(lf) + 1;
     const char* stop = nullptr;
     const int16_t value = decimal_in(c, end, &stop);
-    if (lf == nullptr && stop == end && end < piece_end) return false;  // it goes on past to
+    if (lf == nullptr && stop == end && cut) return false;  // it goes on past to
     *number = value;
     return true;
 }
@@ -47,8 +51,8 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
     if (at_line_start && usual_decimal(at + record_format::number_offset, to, &value))
         return value != number;
     const char* piece = piece_on_grid(at_line_start ? at : lines->of(at), at, scan_piece);
-    if (at + header_mark_length > piece + scan_piece) return true;  // across two pieces
-    return piece_number(piece, piece + scan_piece, to, &value) && value != number;
+    if (at - piece > scan_piece - mark_length) return true;  // across two pieces
+    return piece_number(piece, to, &value) && value != number;
 }
 
 // The first place in [from, to) (from a line start) where the lookup's pass-over stops: a mark

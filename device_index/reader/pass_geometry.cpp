@@ -64,13 +64,15 @@ const char* piece_record_end(const char* from, const char* start, const char* ma
     const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
     const char* piece_from = start + piece * longest_piece;
-    const char* piece_end = piece_from + longest_piece;
     *earlier = mark + last;  // the next place before mark
-    if (mark + last >= piece_end) return nullptr;
+    if (mark + last - piece_from >= longest_piece) return nullptr;
     *earlier = piece_from + last;  // every place of this piece has its answer
+    // The piece's end is formed only once it lies before limit, inside the text.
+    if (limit - piece_from <= longest_piece) return nullptr;
+    const char* piece_end = piece_from + longest_piece;
     // A piece that ends at a line feed is the line's last, looked at by ends_a_record; one
     // whose last byte is a carriage return before a line feed goes on to it.
-    if (piece_end >= limit || piece_end[-1] == '\r' ||
+    if (piece_end[-1] == '\r' ||
         std::memchr(mark, '\n', static_cast<std::size_t>(piece_end - mark)) != nullptr)
         return nullptr;
     if (holds_header(piece_from, piece_end)) return nullptr;
@@ -93,7 +95,7 @@ const char* piece_holding(const char* from, const char* at, const char* limit, c
         const char* found = text_find(at, limit, text, k, false);
         if (found == nullptr) return nullptr;
         const char* piece = piece_on_grid(from, found, longest_piece);
-        if (piece + longest_piece > limit) return nullptr;
+        if (limit - piece < longest_piece) return nullptr;
         if (found + k <= piece + longest_piece &&
             std::memchr(piece, '\0', static_cast<std::size_t>(found - piece)) == nullptr)
             return piece;
@@ -130,11 +132,15 @@ const char* first_piece_start_from(const char* from, const char* to, const char*
                                    std::ptrdiff_t piece) {
     if (at <= from) return from;
     const char* line = line_start(from, at);
-    const char* grid = piece_on_grid(line, at + piece - 1, piece);
-    const char* looked = grid < to ? grid : to;
+    // From at to the first piece start at or after it, counted before it is formed: it may lie
+    // past to, and past the block.
+    const std::ptrdiff_t ahead = (at - line + piece - 1) / piece * piece - (at - line);
+    const char* looked = ahead < to - at ? at + ahead : to;
     if (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(looked - at)))
         return static_cast<const char*>(lf) + 1;
-    if (grid > to || (grid == to && grid[-1] == '\r')) return nullptr;
+    if (ahead > to - at) return nullptr;
+    const char* grid = at + ahead;
+    if (grid == to && grid[-1] == '\r') return nullptr;
     if (grid < to && *grid == '\n' && grid[-1] == '\r') return grid + 1;
     return grid;
 }
@@ -169,7 +175,10 @@ const char* records_by_piece(const char* from, const char* limit) {
     for (;;) {
         const char* header = piece_holding(from, at, limit, header_mark, header_mark_length);
         if (header == nullptr) return between;
-        const char* body = header + (record_format::fixed_lines + 1) * longest_piece;
+        // The record's body starts after its header's and fixed lines' pieces, if before limit.
+        constexpr std::ptrdiff_t head = (record_format::fixed_lines + 1) * longest_piece;
+        if (limit - header <= head) return between;
+        const char* body = header + head;
         const char* rule = piece_holding(from, body, limit, record_format::separator_pattern,
                                          record_format::separator_length);
         if (rule == nullptr) return between;
