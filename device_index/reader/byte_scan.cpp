@@ -129,9 +129,12 @@ const char* text_or_stop_find(const char* from, const char* to, const char* text
 const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
                                    std::size_t k, bool any_case, const char* mark, std::size_t m,
                                    bool* line_feed) {
+    const bool asked = line_feed != nullptr;
+    bool not_asked = true;  // a line feed taken as seen: none is looked for
+    if (!asked) line_feed = &not_asked;
     *line_feed = true;
     if (k == 0 || m == 0) return nullptr;
-    *line_feed = false;
+    *line_feed = !asked;
     const char* at = from;
     if (const char* found = scans().either(&at, to, text, k, any_case, mark, m, line_feed))
         return found;

@@ -23,7 +23,8 @@ const char* text_or_stop_find(const char* from, const char* to, const char* text
 // The first place in [from, to) where text (as for text_or_stop_find) starts, where the m bytes
 // of mark (1 <= m, matched exactly) stand whole before to, or where a stop stands, or nullptr:
 // text_or_stop_find and text_find for mark in one look through the bytes. *line_feed is false
-// only when no line feed stands before the place found (before to when none is).
+// only when no line feed stands before the place found (before to when none is); with line_feed
+// nullptr no line feed is looked for.
 const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
                                    std::size_t k, bool any_case, const char* mark, std::size_t m,
                                    bool* line_feed);

@@ -159,7 +159,8 @@ const char* first_of_two(const char* at, std::uint64_t starts, std::uint64_t mar
 // The probe loop for text (any case where asked), mark (exactly) and the stops at once: two
 // probes over the same loads, so that a stretch with none of the three is looked at once. The
 // loads reach as far as the longer text needs; *at is left where it stopped.
-// *line_feed is set where a line feed stands in a stretch it looked at.
+// *line_feed is set where a line feed stands in a stretch it looked at; once it is set, line
+// feeds are no longer looked for (a long line without one costs no compare more than needed).
 template <class lanes>
 const char* either_loop(const char** at, const char* to, const char* text, std::size_t k,
                         bool any_case, const char* mark, std::size_t m, bool* line_feed) {
@@ -176,13 +177,14 @@ const char* either_loop(const char** at, const char* to, const char* text, std::
     const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
     const char* s = *at;
     for (;;) {
-        bool lines = false;
-        for (; to - s >= step_reach && step_quiet<lanes>(s, hits); s += step)
-            lines |= !step_quiet<lanes>(s, line_feeds);
-        *line_feed |= lines;
+        bool lines = *line_feed;
+        for (; !lines && to - s >= step_reach && step_quiet<lanes>(s, hits); s += step)
+            lines = !step_quiet<lanes>(s, line_feeds);
+        while (to - s >= step_reach && step_quiet<lanes>(s, hits)) s += step;
+        *line_feed = lines;
         if (to - s < reach) break;
         for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
-            *line_feed |= !lanes::none(line_feeds(s));
+            if (!*line_feed) *line_feed = !lanes::none(line_feeds(s));
             const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
             const std::uint64_t marks = lanes::mask(start_hits(s, m, q));
             const std::uint64_t stops = lanes::mask(stop_hits(s, b));

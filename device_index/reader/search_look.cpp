@@ -22,15 +22,15 @@ bool is_mark_at(const char* at, const char* to) {
 // The first possible match or stop in [from, to), the first header mark before it in *mark
 // (nullptr: none). The mark counts only when it lies whole before the match: from a mark the
 // match is looked for on. *line_feed is false only when no line feed stands before what was
-// found (before to when nothing was); past a mark it is not known, so true.
+// found (before to when nothing was); past a mark it is not known, so true. With line_feed
+// nullptr no line feed is looked for.
 const char* first_match(const search_query& q, const char* from, const char* to, const char** mark,
                         bool* line_feed) {
-    *line_feed = true;
     const char* first = text_mark_or_stop_find(from, to, q.text, q.length, true, header_mark,
                                                header_mark_length, line_feed);
     *mark = nullptr;
     if (!is_mark_at(first, to)) return first;
-    *line_feed = true;
+    if (line_feed != nullptr) *line_feed = true;
     const char* hit = text_or_stop_find(first, to, q.text, q.length, true);
     if ((hit != nullptr ? hit : to) - first >= mark_length) *mark = first;
     return hit;
@@ -44,9 +44,9 @@ pass_answer look_in_unknown_line(const search_query& q, const stretch& s) {
                                      : mark_length;
     const char* end = s.to - s.upto > reach ? s.upto + reach : s.to;
     pass_answer a;
-    bool line_feed = true;
     const char* mark = nullptr;
-    const char* hit = first_match(q, s.from, end, &mark, &line_feed);
+    // Where the pieces are not known the line feeds do not matter: none is looked for.
+    const char* hit = first_match(q, s.from, end, &mark, nullptr);
     if (mark != nullptr && mark < s.upto) a.mark = mark;
     if (hit != nullptr && hit < s.upto)
         a.stop = a.place = hit;

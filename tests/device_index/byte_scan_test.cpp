@@ -80,6 +80,12 @@ TEST(text_find, AgreesWithAByteByByteSearch) {
             if (line_end < first) {
                 ASSERT_TRUE(line_feed) << "round " << round;
             }
+            // Not asked for the line feeds, the finder finds the same place.
+            ASSERT_EQ(offset(text_mark_or_stop_find(from, to, text.data(), text.size(), any_case,
+                                                    mark.data(), mark.size(), nullptr),
+                             s),
+                      first)
+                << "round " << round << " lanes " << scan_lanes_name(wide) << " mark " << mark;
         }
     }
 }
