@@ -16,8 +16,11 @@
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512/cmpeq.h>
 #include <simde/x86/avx512/loadu.h>
+#include <simde/x86/avx512/min.h>
 #include <simde/x86/avx512/or.h>
 #include <simde/x86/avx512/set1.h>
+#include <simde/x86/avx512/subs.h>
+#include <simde/x86/avx512/xor.h>
 
 namespace byte_lanes {
 namespace {
@@ -44,6 +47,9 @@ struct lanes_16 {
     static bytes load(const char* s) { return simde_mm_loadu_si128(s); }
     static bytes splat(char c) { return simde_mm_set1_epi8(c); }
     static bytes either_bits(bytes a, bytes b) { return simde_mm_or_si128(a, b); }
+    static bytes differ(bytes a, bytes b) { return simde_mm_xor_si128(a, b); }
+    static bytes least(bytes a, bytes b) { return simde_mm_min_epu8(a, b); }
+    static bytes less_sat(bytes a, bytes b) { return simde_mm_subs_epu8(a, b); }
     static verdict equal(bytes a, bytes b) { return simde_mm_cmpeq_epi8(a, b); }
     static verdict both(verdict a, verdict b) { return simde_mm_and_si128(a, b); }
     static verdict either(verdict a, verdict b) { return simde_mm_or_si128(a, b); }
@@ -62,6 +68,9 @@ struct lanes_32 {
     static bytes load(const char* s) { return simde_mm256_loadu_si256(s); }
     static bytes splat(char c) { return simde_mm256_set1_epi8(c); }
     static bytes either_bits(bytes a, bytes b) { return simde_mm256_or_si256(a, b); }
+    static bytes differ(bytes a, bytes b) { return simde_mm256_xor_si256(a, b); }
+    static bytes least(bytes a, bytes b) { return simde_mm256_min_epu8(a, b); }
+    static bytes less_sat(bytes a, bytes b) { return simde_mm256_subs_epu8(a, b); }
     static verdict equal(bytes a, bytes b) { return simde_mm256_cmpeq_epi8(a, b); }
     static verdict both(verdict a, verdict b) { return simde_mm256_and_si256(a, b); }
     static verdict either(verdict a, verdict b) { return simde_mm256_or_si256(a, b); }
@@ -80,6 +89,9 @@ struct lanes_64 {
     static bytes load(const char* s) { return simde_mm512_loadu_si512(s); }
     static bytes splat(char c) { return simde_mm512_set1_epi8(c); }
     static bytes either_bits(bytes a, bytes b) { return simde_mm512_or_si512(a, b); }
+    static bytes differ(bytes a, bytes b) { return simde_mm512_xor_si512(a, b); }
+    static bytes least(bytes a, bytes b) { return simde_mm512_min_epu8(a, b); }
+    static bytes less_sat(bytes a, bytes b) { return simde_mm512_subs_epu8(a, b); }
     static verdict equal(bytes a, bytes b) { return simde_mm512_cmpeq_epi8_mask(a, b); }
     static verdict both(verdict a, verdict b) { return a & b; }
     static verdict either(verdict a, verdict b) { return a | b; }
@@ -106,6 +118,8 @@ struct line_bytes {
     typename lanes::bytes cr = lanes::splat('\r');
     typename lanes::bytes lf = lanes::splat('\n');
     typename lanes::bytes mark = lanes::splat(record_format::end_of_file_mark);
+    typename lanes::bytes zero = lanes::splat(0);
+    typename lanes::bytes one = lanes::splat(1);
 };
 
 // The places of the stretch at s where a text of k bytes may start: its first byte at the place
@@ -115,6 +129,32 @@ typename lanes::verdict start_hits(const char* s, std::size_t k, const probe<lan
     using l = lanes;
     return l::both(l::equal(l::either_bits(l::load(s), p.first_fold), p.first),
                    l::equal(l::either_bits(l::load(s + k - 1), p.last_fold), p.last));
+}
+
+// The places of the stretch at s where text (k bytes, probe p) or mark (m bytes, probe q) may
+// start, as start_hits gives them for each, or a stop stands, as stop_hits gives them: the lanes
+// of each look hold zero where it holds (a loaded byte XOR-ed with the byte wanted is zero where
+// they are the same), so that their least tells all three in one compare, not seven.
+template <class lanes>
+typename lanes::verdict text_mark_or_stop_hits(const char* s, std::size_t k, const probe<lanes>& p,
+                                               std::size_t m, const probe<lanes>& q,
+                                               const line_bytes<lanes>& b) {
+    using l = lanes;
+    using bytes = typename l::bytes;
+    const auto off = [](bytes loaded, bytes fold, bytes want) {
+        return l::differ(l::either_bits(loaded, fold), want);
+    };
+    const bytes here = l::load(s);
+    const bytes text = l::either_bits(off(here, p.first_fold, p.first),
+                                      off(l::load(s + k - 1), p.last_fold, p.last));
+    const bytes mark = l::either_bits(off(here, q.first_fold, q.first),
+                                      off(l::load(s + m - 1), q.last_fold, q.last));
+    // A carriage return whose next byte is no line feed: 1 less that byte XOR LF (saturated) is
+    // zero just where that byte is not LF.
+    const bytes cr =
+        l::either_bits(l::differ(here, b.cr), l::less_sat(b.one, l::differ(l::load(s + 1), b.lf)));
+    const bytes stop = l::least(cr, l::differ(here, b.mark));
+    return l::equal(l::least(l::least(text, mark), stop), b.zero);
 }
 
 // The stops of the stretch at s: a carriage return whose next byte is no line feed, or a 0x1A.

@@ -167,10 +167,7 @@ const char* either_loop(const char** at, const char* to, const char* text, std::
     const probe<lanes> p = probe_for<lanes>(probe_of(text, k, any_case));
     const probe<lanes> q = probe_for<lanes>(probe_of(mark, m, false));
     const line_bytes<lanes> b;
-    const auto hits = [&](const char* t) {
-        return lanes::either(lanes::either(start_hits(t, k, p), start_hits(t, m, q)),
-                             stop_hits(t, b));
-    };
+    const auto hits = [&](const char* t) { return text_mark_or_stop_hits(t, k, p, m, q, b); };
     const auto line_feeds = [&](const char* t) { return line_feed_hits(t, b); };
     constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
     const std::ptrdiff_t reach = reach_of(lanes::width, k > m ? k : m);
