@@ -247,14 +247,18 @@ TEST(presenter, TheBusyNoteShowsOnTheFramesThePresenterPresentsAndIsGoneAtTheWai
 }
 
 // On the real clock the presenter's thread asks the note while the program goes on changing its
-// figure: the frames show it rising.
+// figure: the frames show it rising. The figure stands before the screen changes, so the first
+// busy frame has one however late the program's thread runs; the frames after the first four
+// (one without the note once it is taken away, when the program's thread is slow to end the
+// session) are not looked at.
 int rising_program() {
     row_backend& b = *backend_now;
     figure_note& note = *note_now;
     console::current_backend().note_busy(&note);
+    note.figure.store(0, std::memory_order_relaxed);
     cputs("busy");
     const auto until = std::chrono::steady_clock::now() + 10s;
-    for (int n = 0; b.drawn().size() < 4 && std::chrono::steady_clock::now() < until; ++n) {
+    for (int n = 1; b.drawn().size() < 4 && std::chrono::steady_clock::now() < until; ++n) {
         note.figure.store(n, std::memory_order_relaxed);
         std::this_thread::sleep_for(1ms);
     }
@@ -272,9 +276,9 @@ TEST(presenter, ItsThreadShowsTheNoteAsTheProgramChangesIt) {
     backend_now = nullptr;
     note_now = nullptr;
     const std::vector<std::string> frames = b.drawn();
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_GE(frames.size(), 4u);
     int last = -1;
-    for (std::size_t i = 1; i < frames.size(); ++i) {
+    for (std::size_t i = 1; i < 4; ++i) {
         ASSERT_EQ(frames[i].substr(0, 19), row_of("busy", "")) << "frame " << i;
         const int figure = std::stoi(frames[i].substr(19));
         EXPECT_GT(figure, last) << "frame " << i << ": " << frames[i];
