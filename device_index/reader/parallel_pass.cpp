@@ -5,6 +5,7 @@
 #include "device_index/reader/parallel_pass.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -94,12 +95,18 @@ std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, un
     return ends;
 }
 
-// A reader's block, on a cache line as the stream's is.
-struct alignas(64) reader_text {
-    char text[block_size];
+// A reader's block, on a cache line as the stream's is. Its bytes come from a plain new[], the
+// line worked out here: a type aligned on a cache line, from the aligned new, made the pass-over
+// on 15 processors about 1.6 times as slow over a 200 MB line of words (measured side by side).
+struct reader_block_storage {
+    std::unique_ptr<char[]> storage;
+    char* text() const {
+        char* s = storage.get();
+        return s + (-reinterpret_cast<std::uintptr_t>(s) & 63);
+    }
 };
 
-std::unique_ptr<reader_text> new_block() { return std::make_unique_for_overwrite<reader_text>(); }
+reader_block_storage new_block() { return {std::unique_ptr<char[]>(new char[block_size + 63])}; }
 
 // Runs the readers over the plan: the calling thread takes the first segment alone, then the
 // workers join it. Their blocks are freed when it returns, and their threads have ended.
@@ -109,14 +116,14 @@ void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
     plan.looks[0] = look_through(plan, 0, reader_block{own_block});
     fold_finished(plan, 0);
     if (plan.looks[0].stopped || plan.ends.size() == 1) return;
-    std::vector<std::unique_ptr<reader_text>> blocks;
+    std::vector<reader_block_storage> blocks;
     std::vector<std::thread> threads;
     try {
         blocks.reserve(workers);
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             blocks.push_back(new_block());
-            char* block = blocks.back()->text;
+            char* block = blocks.back().text();
             threads.push_back(
                 sys::start_worker_thread([&plan, block] { take_segments<Query>(plan, block); }));
         }
@@ -160,13 +167,13 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
     plan.looks.resize(plan.ends.size());
     plan.finished = std::vector<std::atomic<bool>>(plan.ends.size());
     plan.first_stopped.store(plan.ends.size(), std::memory_order_relaxed);
-    std::unique_ptr<reader_text> own;
+    reader_block_storage own;
     try {
         own = new_block();
     } catch (const std::bad_alloc&) {
         return false;  // the one-core reading goes on
     }
-    run_readers(plan, own->text, workers);
+    run_readers(plan, own.text(), workers);
     // The first stop in file order, else where the last segment's lines ended; for the search,
     // the first header mark and the last sure record end before it.
     std::int64_t to = -1;
