@@ -5,6 +5,8 @@
 # of the catalogue has been read, rising as the reads go on, and gone with the answer; a resize,
 # Ctrl-Z, Ctrl-C and the terminal going away act as in a wait for a key.
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/held_lib.sh
+. "$(dirname "$0")/held_lib.sh"
 program=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 searching="╔════════════════════════════════ Searching... ════════════════════════════════╗"
@@ -13,8 +15,6 @@ query_bottom="╚═════════════<F2> to Exit════
 mkdir "$e2e_dir/slow"
 cp "$examples/DEVICE.DOC" "$e2e_dir/slow/DEVICE.DOC"
 E2E_WORKDIR=$e2e_dir/slow
-hold() { : >"$e2e_dir/slow/DEVICE.DOC.hold"; }
-let_go() { rm -f "$e2e_dir/slow/DEVICE.DOC.hold"; }
 
 # held_query [COMMAND]: 114 looked up with the catalogue's open held: the " Searching... " panel
 # shows below the query as typed, while the query is still busy. COMMAND runs before the Enter.
@@ -117,16 +117,6 @@ big_catalogue() {
     yes "a line of the catalogue that is no header" | head -c "$2" >"$e2e_dir/$1/DEVICE.DOC"
     cat "$examples/DEVICE.DOC" >>"$e2e_dir/$1/DEVICE.DOC"
     E2E_WORKDIR=$e2e_dir/$1
-}
-# Reads stop at the offset given, written whole at once.
-reads_upto() {
-    printf '%s\n' "$1" >"$E2E_WORKDIR/DEVICE.DOC.upto.new"
-    mv "$E2E_WORKDIR/DEVICE.DOC.upto.new" "$E2E_WORKDIR/DEVICE.DOC.upto"
-}
-# figure_row TEXT: row 18 of the Searching panel with TEXT centred on it.
-figure_row() {
-    left=$(((80 - ${#1}) / 2 + 1))
-    printf '║%*s%s%*s║' $((left - 2)) '' "$1" $((80 - left - ${#1})) ''
 }
 # held_figures: 114 looked up with the reads stopped at the start of the file.
 held_figures() {

@@ -7,6 +7,8 @@
 # Arguments: the program, then the command that runs a Windows program (wine in its prefix).
 E2E_TIMEOUT=${E2E_TIMEOUT:-90}  # wine takes its time to start on a busy machine
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/held_lib.sh
+. "$(dirname "$0")/held_lib.sh"
 program=$1
 shift
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -19,8 +21,6 @@ query_bottom="╚═════════════<F2> to Exit════
 mkdir "$e2e_dir/slow"
 cp "$examples/DEVICE.DOC" "$e2e_dir/slow/DEVICE.DOC"
 E2E_WORKDIR=$e2e_dir/slow
-hold() { : >"$e2e_dir/slow/DEVICE.DOC.hold"; }
-let_go() { rm -f "$e2e_dir/slow/DEVICE.DOC.hold"; }
 
 # As in windows_console_test.sh: keys are typed only once wine's console reads them one by one.
 keyboard_modes() { stty -F "$(e2e_tty)" -a | tr ' ' '\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' '; }
@@ -70,14 +70,6 @@ yes "a line of the catalogue that is no header" | head -c $((8 * 1024 * 1024)) >
 cat "$examples/DEVICE.DOC" >>"$e2e_dir/big/DEVICE.DOC"
 size=$(wc -c <"$e2e_dir/big/DEVICE.DOC")
 E2E_WORKDIR=$e2e_dir/big
-reads_upto() {
-    printf '%s\n' "$1" >"$E2E_WORKDIR/DEVICE.DOC.upto.new"
-    mv "$E2E_WORKDIR/DEVICE.DOC.upto.new" "$E2E_WORKDIR/DEVICE.DOC.upto"
-}
-figure_row() {
-    left=$(((80 - ${#1}) / 2 + 1))
-    printf '║%*s%s%*s║' $((left - 2)) '' "$1" $((80 - left - ${#1})) ''
-}
 reads_upto 0
 e2e_start 80 25 "$@" "$program"
 e2e_wait_for "Device #:"
