@@ -1,7 +1,5 @@
-// The catalogue stream: whole blocks are read from the file; a line read is a memchr and a copy,
-// and only the piece read is looked at for the 0x1A that ends the text and cleaned of carriage
-// returns as it is copied, the block left as read. This is the one file that moves the read
-// position.
+// The catalogue stream: whole blocks are read; a line read is a memchr and a copy that drops the
+// carriage returns, and only the piece read is looked at for the 0x1A. The one file that reads.
 #include "device_index/reader/catalogue.h"
 
 #include <cstring>
@@ -15,39 +13,42 @@ namespace {
 constexpr char file_name[] = "DEVICE.DOC";
 constexpr std::size_t file_name_length = sizeof file_name - 1;
 
-// The reading has passed over what it read: a load and a store per block, no lock and no
-// system call. Only the program's thread reads in order, and never while a pass-over's readers
-// publish.
+// A load and a store per block, no lock: only the program's thread reads in order, and never
+// while a pass-over's readers publish.
 void publish_read(catalogue_stream* fp) {
     if (fp->next_offset > fp->passed.load(std::memory_order_relaxed))
         fp->passed.store(fp->next_offset, std::memory_order_relaxed);
 }
 
-// Reads one block; false when the descriptor has nothing more (end, error or closed).
-bool read_block(catalogue_stream* fp) {
-    const std::ptrdiff_t got = sys::read_file(fp->fd, fp->block, catalogue_stream::block_size,
-                                              fp->next_offset, fp->options.fault);
-    if (got <= 0) return false;
+// Reads the file on into the block after its first `kept` bytes, a new block; false, fp drained,
+// when the descriptor has nothing more (end, error or closed).
+bool read_after(catalogue_stream* fp, std::size_t kept) {
     fp->pos = 0;
-    fp->end = static_cast<std::size_t>(got);
-    fp->block_offset = fp->next_offset;
-    fp->next_offset += got;
+    fp->end = kept;
+    fp->block_offset = fp->next_offset - static_cast<std::int64_t>(kept);
     ++fp->blocks_read;
+    const std::ptrdiff_t got =
+        sys::read_file(fp->fd, fp->block + kept, catalogue_stream::block_size - kept,
+                       fp->next_offset, fp->options.fault);
+    if (got <= 0) {
+        fp->drained = true;
+        return false;
+    }
+    fp->end += static_cast<std::size_t>(got);
+    fp->next_offset += got;
     publish_read(fp);
     return true;
 }
 
 // Makes unread bytes available in the block; false when the stream has none left.
 bool refill(catalogue_stream* fp) {
-    if (!fp->drained && read_block(fp)) return true;
-    fp->drained = true;
+    if (!fp->drained && read_after(fp, 0)) return true;
     fp->pos = fp->end = 0;
     return false;
 }
 
-// Ends the stream for good at a 0x1A among the n bytes about to be read; returns how many of
-// them come before it. The block is not looked through for it beforehand: the pass-overs stop at
-// a 0x1A, so the reads meet the first one here.
+// Ends the stream at a 0x1A among the n bytes about to be read: how many come before it. The
+// pass-overs stop at a 0x1A, so the reads meet the first one here.
 std::size_t before_end_mark(catalogue_stream* fp, std::size_t n) {
     const char* text = fp->block + fp->pos;
     const void* mark = std::memchr(text, record_format::end_of_file_mark, n);
@@ -65,9 +66,6 @@ void catalogue_attach(catalogue_stream* fp, int fd) {
     catalogue_close(fp);
     fp->fd = fd;
     fp->drained = fd < 0;
-    fp->pos = fp->end = 0;
-    fp->seekable = false;
-    fp->opened_size.store(0, std::memory_order_relaxed);
     fp->passed.store(0, std::memory_order_relaxed);
     fp->block_offset = fp->next_offset = fp->closed_to = 0;
 }
@@ -132,7 +130,7 @@ void catalogue_close(catalogue_stream* fp) {
 
 catalogue_unread catalogue_peek(const catalogue_stream* fp) {
     const char* at = fp->block + fp->pos;
-    return {at, fp->block + fp->end, fp->pos == 0 || at[-1] == '\n', fp->blocks_read};
+    return {at, fp->block + fp->end, fp->blocks_read};
 }
 
 bool catalogue_pass_over(catalogue_stream* fp, const char* to) {
@@ -160,21 +158,7 @@ bool catalogue_read_on(catalogue_stream* fp, std::size_t most) {
     const std::size_t kept = fp->end - fp->pos;
     if (fp->drained || kept >= most) return false;
     std::memmove(fp->block, fp->block + fp->pos, kept);
-    fp->pos = 0;
-    fp->end = kept;
-    fp->block_offset = fp->next_offset - static_cast<std::int64_t>(kept);
-    const std::ptrdiff_t got =
-        sys::read_file(fp->fd, fp->block + kept, catalogue_stream::block_size - kept,
-                       fp->next_offset, fp->options.fault);
-    ++fp->blocks_read;
-    if (got <= 0) {
-        fp->drained = true;
-        return false;
-    }
-    fp->end += static_cast<std::size_t>(got);
-    fp->next_offset += got;
-    publish_read(fp);
-    return true;
+    return read_after(fp, kept);
 }
 
 std::int64_t catalogue_position(const catalogue_stream* fp) {
@@ -187,6 +171,7 @@ bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset) {
     if (at < 0 || offset < at) return false;
     if (offset < fp->block_offset + static_cast<std::int64_t>(fp->end)) {
         fp->pos = static_cast<std::size_t>(offset - fp->block_offset);
+        // Positioned reads may have moved the descriptor: it is set for the next read.
         if (!sys::seek_file(fp->fd, fp->next_offset)) fp->drained = true;
         return true;
     }

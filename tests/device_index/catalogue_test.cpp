@@ -187,7 +187,6 @@ TEST(catalogue_stream, PassesOverOnlyForwardWithinTheBlock) {
         ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
         const catalogue_unread unread = catalogue_peek(&fp);
         ASSERT_EQ(std::string(unread.from, unread.to), "two\r\nthree\r\n");
-        EXPECT_TRUE(unread.at_line_start);
         EXPECT_EQ(catalogue_pass_over(&fp, unread.from + c.offset), c.moves) << c.what;
         const char* got = catalogue_gets(buffer, 100, &fp);
         if (c.next == nullptr) {
@@ -197,19 +196,6 @@ TEST(catalogue_stream, PassesOverOnlyForwardWithinTheBlock) {
             EXPECT_STREQ(buffer, c.next) << c.what;
         }
     }
-}
-
-TEST(catalogue_stream, APieceCutInsideALineIsNoLineStart) {
-    work_dir::scoped_dir dir;
-    dir.write("f", "one\r\ntwo\r\n");
-    catalogue_stream fp;
-    ASSERT_TRUE(catalogue_open_path(&fp, "f"));
-    EXPECT_TRUE(catalogue_peek(&fp).at_line_start) << "nothing buffered before the first read";
-    char buffer[100];
-    ASSERT_NE(catalogue_gets(buffer, 3, &fp), nullptr);
-    EXPECT_FALSE(catalogue_peek(&fp).at_line_start);
-    ASSERT_NE(catalogue_gets(buffer, 100, &fp), nullptr);
-    EXPECT_TRUE(catalogue_peek(&fp).at_line_start);
 }
 
 TEST(catalogue_open, FindsTheNameInAnotherCaseAndNoOther) {
