@@ -11,17 +11,9 @@
 namespace {
 
 constexpr char file_name[] = "DEVICE.DOC";
-constexpr std::size_t file_name_length = sizeof file_name - 1;
 
-// A load and a store per block, no lock: only the program's thread reads in order, and never
-// while a pass-over's readers publish.
-void publish_read(catalogue_stream* fp) {
-    if (fp->next_offset > fp->passed.load(std::memory_order_relaxed))
-        fp->passed.store(fp->next_offset, std::memory_order_relaxed);
-}
-
-// Reads the file on into the block after its first `kept` bytes, a new block; false, fp drained,
-// when the descriptor has nothing more (end, error or closed).
+// Reads the file on into the block after its first `kept` bytes; false, fp drained, when the
+// descriptor has nothing more.
 bool read_after(catalogue_stream* fp, std::size_t kept) {
     fp->pos = 0;
     fp->end = kept;
@@ -36,7 +28,7 @@ bool read_after(catalogue_stream* fp, std::size_t kept) {
     }
     fp->end += static_cast<std::size_t>(got);
     fp->next_offset += got;
-    publish_read(fp);
+    catalogue_passed(fp, fp->next_offset);
     return true;
 }
 
@@ -86,7 +78,7 @@ bool catalogue_open(catalogue_stream* fp) {
     // An entry of the exact name that cannot be read (a directory, no permission) counts as
     // missing; only its absence sends us looking for another case.
     if (sys::entry_exists(file_name)) return false;
-    char found[file_name_length + 1];
+    char found[sizeof file_name];
     return sys::find_in_any_case(file_name, found) && catalogue_open_path(fp, found);
 }
 
@@ -171,13 +163,12 @@ bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset) {
     if (at < 0 || offset < at) return false;
     if (offset < fp->block_offset + static_cast<std::int64_t>(fp->end)) {
         fp->pos = static_cast<std::size_t>(offset - fp->block_offset);
-        // Positioned reads may have moved the descriptor: it is set for the next read.
-        if (!sys::seek_file(fp->fd, fp->next_offset)) fp->drained = true;
-        return true;
+    } else {
+        fp->pos = fp->end = 0;
+        fp->block_offset = fp->next_offset = offset;
     }
-    fp->pos = fp->end = 0;
-    fp->block_offset = fp->next_offset = offset;
-    if (!sys::seek_file(fp->fd, offset)) fp->drained = true;
+    // Positioned reads may have moved the descriptor: it is set for the next read either way.
+    if (!sys::seek_file(fp->fd, fp->next_offset)) fp->drained = true;
     return true;
 }
 

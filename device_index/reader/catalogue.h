@@ -8,26 +8,21 @@
 
 #include "device_index/system/system.h"
 
-// How the pass-over on several cores runs: all zero as measured (the program's), or forced by a
-// test so that every edge of a segment falls somewhere in a small catalogue.
+// How the pass-over on several cores runs: as measured (all zero), or as a test forces it.
 struct pass_options {
-    unsigned workers = 0;        // the workers besides the calling thread (0: as measured)
-    std::size_t segment = 0;     // the bytes of each segment (0: as measured)
-    bool at_every_pass = false;  // on several cores at every pass-over, for a file of any size
-    // Called once the file's size is taken, before any segment is read: a change made there
-    // happens during the pass-over.
-    void (*during_pass)() = nullptr;
+    unsigned workers = 0;             // the workers besides the calling thread (0: as measured)
+    std::size_t segment = 0;          // the bytes of each segment (0: as measured)
+    bool at_every_pass = false;       // on several cores at every pass-over, for a file of any size
+    void (*during_pass)() = nullptr;  // called after the size is taken, before any segment read
 };
 
-// What the opener of a stream may set for it, kept while it is opened and closed again: the
-// tests force the pass-over and plant faults in the reads.
+// What the opener of a stream may set for it, kept across opening and closing (tests only).
 struct catalogue_options {
     pass_options pass;
     sys::read_fault fault;
 };
 
-// An open catalogue: a file descriptor and one block of the file. Its insides are the reader's
-// own: every other file looks at the block through catalogue_peek.
+// An open catalogue: a file descriptor and one block of the file; the reader's own insides.
 struct catalogue_stream {
     // A quarter of the system calls of 64 KiB reads, and small enough to stay in a core's
     // second-level cache while the scans look through it (512 KiB measured slower lookups).
@@ -38,7 +33,7 @@ struct catalogue_stream {
     std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
     std::size_t blocks_read = 0;  // counted over the stream's life, so each block has its number
     bool seekable = false;        // a regular file opened by path: read at offsets, moved
-    // Published for another thread to show (catalogue_progress_of).
+    // For another thread to show (catalogue_progress_of).
     std::atomic<std::int64_t> opened_size{0};
     mutable std::atomic<std::int64_t> passed{0};
     // The offset of block[0] as if the block's text ended where its last byte was read
@@ -47,8 +42,8 @@ struct catalogue_stream {
     std::int64_t next_offset = 0;
     std::int64_t closed_to = 0;
     catalogue_options options;
-    // The block starts on a cache line (the kernel's copy into one that does not took a tenth
-    // longer), placed so at run time as not every platform aligns a local beyond 16 bytes.
+    // On a cache line (the kernel's copy took a tenth longer otherwise), placed at run time as not
+    // every platform aligns a local beyond 16 bytes.
     char storage[block_size + 63];
     char* const block = storage + (-reinterpret_cast<std::uintptr_t>(storage) & 63);
 
@@ -58,9 +53,8 @@ struct catalogue_stream {
     ~catalogue_stream();  // closes it, so a run ended by an exception leaves no descriptor open
 };
 
-// Opens DEVICE.DOC of the current directory, or when no entry of that exact name exists the
-// first regular file (in byte order) named so ignoring the case of A to Z; false, fp closed, when
-// there is none or it is not a readable regular file.
+// Opens DEVICE.DOC here, or without an entry of that exact name the first (in byte order) so
+// named ignoring the case of A to Z; false, fp closed, when none is a readable regular file.
 bool catalogue_open(catalogue_stream* fp);
 
 // Opens the regular file at path; false (fp closed) when it is not a readable regular file.
@@ -73,13 +67,11 @@ void catalogue_attach(catalogue_stream* fp, int fd);
 // zero-terminated): buffer, or nullptr with buffer untouched when no byte is left or n < 2.
 char* catalogue_gets(char* buffer, int n, catalogue_stream* fp);
 
-// catalogue_gets, but at the end of the file empties buffer (n >= 1), so that a record line never
-// read shows as empty rather than as an earlier one.
+// catalogue_gets, but at the end empties buffer (n >= 1): a record line never read shows empty.
 char* record_line(char* buffer, int n, catalogue_stream* fp);
 
-// The unread text of the block, carriage returns still in it (empty when nothing is buffered),
-// and the number of its block. It ends at its first 0x1A, which may not have been met yet: a
-// look at it stops there.
+// The unread text of the block, carriage returns still in it, and the block's number; a look at
+// it stops at its first 0x1A, which may not have been met yet.
 struct catalogue_unread {
     const char* from;
     const char* to;
@@ -87,44 +79,42 @@ struct catalogue_unread {
 };
 catalogue_unread catalogue_peek(const catalogue_stream* fp);
 
-// Passes over the unread text up to `to`, where the next read starts its piece: true when fp
-// moved; a point not after fp's within the unread text is refused.
+// Passes over the unread text up to `to`, where the next read starts its piece; false, fp
+// unmoved, unless `to` lies in the unread text after where fp stands.
 bool catalogue_pass_over(catalogue_stream* fp, const char* to);
 
-// Closes up the carriage returns of the unread text in place, so every later read gives the
-// pieces it would have given; the offsets then run as block_offset says. Whether any was dropped.
+// Drops the carriage returns of the unread text in place, every later read unchanged; whether
+// any was dropped.
 bool catalogue_close_up(catalogue_stream* fp);
 
 // Whether the block holds closed-up text, whose offsets before fp->closed_to are not the file's.
 bool catalogue_closed_up(const catalogue_stream* fp);
 
 // Keeps the unread text, fewer than `most` bytes, at the block's start and reads on after it;
-// false, fp as a failed read leaves it, when nothing more is read (or more is unread).
+// false, fp as a failed read leaves it, when nothing is read.
 bool catalogue_read_on(catalogue_stream* fp, std::size_t most);
 
-// The file offset of the next unread byte; -1 when fp is not a regular file opened by path or has
-// nothing more to read from it.
+// The file offset of the next unread byte; -1 unless fp, opened by path, still reads its file.
 std::int64_t catalogue_position(const catalogue_stream* fp);
 
-// Moves fp to offset, a line start at or after catalogue_position: the next read gives the file's
-// text from there, and the descriptor is set for it. False, fp unmoved, for an offset before.
+// Moves fp to offset, a line start at or after catalogue_position, where the next read starts;
+// false, fp unmoved, for an offset before it.
 bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset);
 
-// Reads up to size bytes of fp's file at offset into buffer, leaving fp untouched (workers may
-// call it at once): the count, 0 at the end, -1 on an error.
+// Reads up to size bytes of fp's file at offset, fp untouched (workers may call it at once):
+// the count, 0 at the end, -1 on an error.
 std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
                                  std::int64_t offset);
 
-// How far a query has come, as any thread may read it: the bytes passed over in file order (at
-// most the file's size now), and its size when opened by path (0 when closed or not opened so).
+// For any thread: the bytes passed over in file order (at most the file's size now), and the
+// size when opened by path (0 when closed or not opened so).
 struct catalogue_progress {
     std::int64_t passed;
     std::int64_t size;
 };
 catalogue_progress catalogue_progress_of(const catalogue_stream* fp);
 
-// The file before offset has been passed over in file order; the figure never moves back. Any
-// thread may call it.
+// Any thread: the file before offset has been passed over in order (the figure never moves back).
 void catalogue_passed(const catalogue_stream* fp, std::int64_t offset);
 
 // Closes the stream; closing a closed stream does nothing.
