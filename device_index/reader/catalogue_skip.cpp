@@ -1,10 +1,9 @@
-// The pass-overs on one core: the query's look at the block at hand, the stream moved to where
-// its answer lets the reading go. A carriage return inside a line (not just before its line feed)
-// stops the scans, since dropping it may join the halves of a text and shifts the pieces: the
-// block's text is then closed up as the reading sees it and looked at again.
+// The pass-overs on one core. A carriage return inside a line stops the scans, since dropping it
+// may join the halves of a text and shifts the pieces: the block is closed up and looked at again.
 #include "device_index/reader/catalogue_skip.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "device_index/reader/parallel_pass.h"
 #include "device_index/reader/record_format.h"
@@ -12,25 +11,21 @@
 namespace {
 
 // Both marks are found inside one line of the block: neither may hold a line end.
-constexpr bool within_a_line(const char* mark) {
-    for (; *mark != '\0'; ++mark)
-        if (*mark == '\n' || *mark == '\r') return false;
-    return true;
+constexpr bool within_a_line(std::string_view mark) {
+    return mark.find_first_of("\r\n") == std::string_view::npos;
 }
 static_assert(within_a_line(record_format::header_mark), "the header mark lies within one line");
 static_assert(within_a_line(record_format::separator_pattern),
               "the separator pattern lies within one line");
 
-// Whether the scans stopped at a carriage return inside a line: the reading drops it, so the
-// block's text closed up reads as this one does. One in the block's last byte may come before a
-// line feed (a CR LF across the block's edge): it stays a stop, the reading takes its piece.
+// Whether the scans stopped at a carriage return inside a line. One in the block's last byte may
+// come before a line feed (a CR LF across the block's edge): it stays a stop.
 bool at_stray_carriage_return(const char* stop, const char* to) {
     return stop != nullptr && *stop == '\r' && stop + 1 < to && stop[1] != '\n';
 }
 
-// The lookup's places gathered for the unread text, kept while they still hold for it: what was
-// gathered in another block, or only up to a place the reading has passed, or beyond where a
-// 0x1A has since ended the text, is gathered again (afresh: the text was closed up).
+// The lookup's places are gathered again when they no longer hold for the unread text: from
+// another block, up to a place the reading has passed, beyond a 0x1A, or before a close-up.
 void keep_gathered(header_places* ahead, const catalogue_unread& unread, bool afresh) {
     if (afresh || ahead->block != unread.block || ahead->looked_to == nullptr ||
         ahead->looked_to < unread.from || ahead->looked_to > unread.to) {
@@ -42,11 +37,8 @@ void keep_gathered(header_places* ahead, const catalogue_unread& unread, bool af
 }
 void keep_gathered(search_query::scratch*, const catalogue_unread&, bool) {}
 
-// The pass-over on one core, block after block: the query's look at the unread text, which
-// starts a piece of the reading between records; the reading passes to where the answer lets it.
-// A stop at a carriage return inside a line closes the block up and looks again; a block without
-// a stop and with no header mark is passed over whole, and the next one read on; the rest of a
-// large file is passed over on several cores when the block holds no stop. True when fp moved.
+// The query's look at the unread text, between records, block after block while none holds a
+// stop or a header mark; true when fp moved.
 template <pass_query Query>
 bool pass_on_one_core(catalogue_stream* fp, const Query& query, typename Query::scratch* ahead) {
     if (fp->options.pass.at_every_pass && parallel_pass_pays(fp)) return parallel_pass(fp, query);
