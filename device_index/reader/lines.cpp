@@ -1,6 +1,5 @@
 #include "device_index/reader/lines.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -8,16 +7,23 @@
 
 namespace {
 
-// Eight bytes at once with a to z made A to Z: a byte is a lower-case letter when it is below 0x80
-// and its low seven bits are at least 'a' and not above 'z'; 0x20 taken off such a byte alone.
-uint64_t upper_cased_word(uint64_t word) {
+// The white space that the decimal conversion skips before a number.
+constexpr bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Copies n <= 8 bytes at once with a to z made A to Z: a byte below 0x80 whose low seven bits lie
+// in 'a'..'z' loses 0x20.
+void copy_upper_cased(char* destination, const char* text, std::size_t n) {
     constexpr uint64_t ones = 0x0101010101010101u;
-    constexpr uint64_t high = 0x80 * ones;
+    uint64_t word = 0;
+    std::memcpy(&word, text, n);
     const uint64_t low_bits = word & (0x7F * ones);
     const uint64_t at_least_a = low_bits + (0x80 - 'a') * ones;
     const uint64_t above_z = low_bits + (0x7F - 'z') * ones;
-    const uint64_t lower = at_least_a & ~above_z & ~word & high;
-    return word - (lower >> 2);
+    const uint64_t lower = at_least_a & ~above_z & ~word & (0x80 * ones);
+    word -= lower >> 2;
+    std::memcpy(destination, &word, n);
 }
 
 }  // namespace
@@ -55,15 +61,7 @@ void upper_cased(char* destination, std::size_t size, const char* text) {
     if (size == 0) return;
     const std::size_t length = strnlen(text, size - 1);
     std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + i, 8);
-        word = upper_cased_word(word);
-        std::memcpy(destination + i, &word, 8);
-    }
-    for (; i < length; ++i) {
-        const char c = text[i];
-        destination[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-    }
+    for (; i + 8 <= length; i += 8) copy_upper_cased(destination + i, text + i, 8);
+    copy_upper_cased(destination + i, text + i, length - i);
     destination[length] = '\0';
 }

@@ -1,6 +1,5 @@
-// The line operations that the lookup by number and the text search share: recognising headers
-// and separators, the device number of a header, and the upper-cased copy a search compares.
-// What the screens make of a line is the application's (device_index/shown_lines.h).
+// The line operations that the lookup by number and the text search share: headers, separators,
+// a header's number and the upper-cased copy a search compares.
 #pragma once
 
 #include <bit>
@@ -8,31 +7,23 @@
 #include <cstdint>
 #include <cstring>
 
-// The white space that the decimal conversion skips before a number.
-constexpr bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The decimal value of text as the device number field reads it: leading white space skipped,
 // one optional sign, digits up to the first non-digit (0 when there are none), low 16 bits kept.
 int16_t decimal_value(const char* text);
 
-// The same rule over the bytes [from, end) (which need no terminating zero): the one decimal
-// conversion of the program. *stop, when asked for, is where the conversion stopped: the first
-// byte it did not take, or end.
+// The same rule, the program's one decimal conversion, over [from, end); *stop, when asked for,
+// is set to the first byte it did not take, or end.
 int16_t decimal_in(const char* from, const char* end, const char** stop);
 
-// The bytes usual_decimal needs from where it reads.
+// The bytes usual_decimal needs from where it reads: three blanks, a sign, two words of digits.
 inline constexpr std::ptrdiff_t usual_decimal_reach = 3 + 1 + 16;
 
-// Written in this header so that the lookup's scan reads a header's number in line, without a
-// call.
+// In this header so that the lookup's scan reads a header's number in line, without a call.
 namespace usual_decimal_parts {
 
-// The digits at the start of eight bytes: their count (8 when all are digits) and, in *value,
-// the number they make. A digit's byte holds its value after the XOR; any other byte gets its top
-// bit in `other`; the digits are then moved up behind zeros and joined two, four and eight at a
-// time.
+// The count of digits at the start of eight bytes (8 when all are) and, in *value, their number.
+// After the XOR a digit's byte holds its value and any other byte gets its top bit in `other`;
+// the digits are moved up behind zeros and joined two, four and eight at a time.
 inline int leading_digits(const char* at, std::uint64_t* value) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     std::uint64_t word;
@@ -54,10 +45,9 @@ inline int leading_digits(const char* at, std::uint64_t* value) {
 
 }  // namespace usual_decimal_parts
 
-// The fast case of decimal_in for the usual forms of a header's number, read eight bytes at a
-// time at from: up to three blanks or tabs, a sign or none, then one to fifteen digits followed
-// by another byte. False, *value untouched, for any other form and when fewer than
-// usual_decimal_reach bytes lie between from and end; otherwise *value is decimal_in's.
+// decimal_in's *value, read eight bytes at a time, for the usual forms of a header's number (up to
+// three blanks or tabs, a sign or none, one to fifteen digits, another byte); false, *value
+// untouched, for any other form or fewer than usual_decimal_reach bytes before end.
 inline bool usual_decimal(const char* from, const char* end, int16_t* value) {
     if (end - from < usual_decimal_reach) return false;
     const char* c = from;
@@ -94,6 +84,6 @@ int16_t header_number(const char* text);
 // True when text contains the separator pattern line anywhere.
 bool is_separator(const char* text, const char* line);
 
-// Copies text into destination (size bytes, always terminated) with a to z made A to Z; every
-// other byte, code page 437 letters included, is kept.
+// Copies text into destination (size bytes, always terminated) with a to z made A to Z and every
+// other byte, code page 437 letters included, kept.
 void upper_cased(char* destination, std::size_t size, const char* text);
