@@ -1,7 +1,5 @@
-// The layout of a DEVICE.DOC record as the lookup by number and the text search read it: the read
-// sizes, the header mark, the separator pattern and the lines before the description. Every
-// reader and every pass-over takes these facts from here and from nowhere else; what the screens
-// show of a record is the application's (device_index/shown_lines.h).
+// The layout of a DEVICE.DOC record as the lookup by number and the text search read it: every
+// reader and every pass-over takes these facts from here and from nowhere else.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +9,7 @@ namespace record_format {
 // The file is DOS text: its first 0x1A ends it, whatever follows.
 inline constexpr char end_of_file_mark = 0x1A;
 
-// A header is a line that holds this mark; its number is read from the character after it.
+// A header is a line that holds this mark.
 inline constexpr char header_mark[] = "Device #";
 inline constexpr std::size_t header_mark_length = sizeof header_mark - 1;
 // Where the number of a header starts: its ninth character, wherever the mark stands.
@@ -32,8 +30,8 @@ inline constexpr int name_read_size = 70;   // the lookup's name and price
 inline constexpr int line_read_size = 100;  // every other read of both readers
 static_assert(header_mark_length < scan_read_size - 1, "a scan piece can hold a header");
 
-// After the header: name, price, the first description line and a line never shown; the
-// further description lines follow until the separator.
+// After the header: name, price, the first description line and a line never shown; further
+// description lines follow until the separator.
 inline constexpr int fixed_lines = 4;
 
 }  // namespace record_format
