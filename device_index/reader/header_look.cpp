@@ -1,5 +1,5 @@
-// The lookup's look at a stretch: the places where the header mark may stand, gathered by one
-// scan, each looked at where it stands for a header that may carry the number looked for.
+// The lookup's look: the places of the header mark gathered by one scan, each looked at where it
+// stands for a header that may carry the number looked for.
 #include <cstring>
 
 #include "device_index/reader/byte_scan.h"
@@ -12,17 +12,12 @@ namespace {
 
 using record_format::header_mark;
 using record_format::header_mark_length;
-constexpr auto mark_length = static_cast<std::ptrdiff_t>(header_mark_length);
 
-// The number of the scan piece that starts at `piece`, scan_piece bytes (or to a line feed in
-// them), read in place as the reading reads it from the piece's ninth character, by the
-// one decimal conversion. The piece's carriage returns stand only before its line feed, where
-// dropping them changes nothing: they count as white space, and the line feed, the piece's last
-// byte, ends it. False when the reading would look at `to` or beyond, which this text cannot
-// tell.
+// The number of the scan piece at `piece` (to its line feed, if one), read in place as the reading
+// reads it; false when the reading would look at `to` or beyond. A carriage return stands only
+// before the line feed, where dropping it changes nothing: it counts as white space.
 bool piece_number(const char* piece, const char* to, int16_t* number) {
     const char* c = piece + record_format::number_offset;
-    // The piece's end is formed only where it lies before to, inside the text.
     const bool cut = to - piece < scan_piece;
     const char* end = cut ? to : piece + scan_piece;
     const void* lf = std::memchr(c, '\n', static_cast<std::size_t>(end - c));
@@ -37,12 +32,9 @@ bool piece_number(const char* piece, const char* to, int16_t* number) {
 static_assert(record_format::number_offset + usual_decimal_reach <= scan_piece,
               "a usual header's number lies in the line's first scan piece");
 
-// The header mark at `at`, in unread text [from, to) that starts a line, is no header of number
-// as the reading reads it: the scan piece holding it (pieces of 84 bytes from the line's start)
-// reads as another number, or the mark lies across two pieces and so in neither. Known from the
-// piece alone, whatever its form; false when the piece goes on past to, so the reading takes it.
-// Carriage returns other than just before a line feed are stops of the scan (the block's text is
-// then closed up and looked at again), so the pieces are counted as they stand.
+// The header mark at `at`, in text [from, to) that starts a line, is no header of number: its
+// scan piece reads as another number, or the mark lies across two pieces and so in neither; false
+// when the piece goes on past to. Stray carriage returns are stops, so pieces count as they stand.
 bool is_no_header_of(const char* from, const char* at, const char* to, int16_t number,
                      line_starts* lines) {
     int16_t value = 0;
@@ -55,9 +47,8 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
     return piece_number(piece, to, &value) && value != number;
 }
 
-// The first place in [from, to) (from a line start) where the lookup's pass-over stops: a mark
-// that may stand in a header of number as the reading reads it, or a stop; nullptr when there is
-// none. ahead holds the places gathered from from on, and gathers more as they are needed.
+// The first place in [from, to) (from a line start) where the lookup stops: a mark that may stand
+// in a header of number, or a stop; nullptr when there is none.
 const char* first_header_stop(const char* from, const char* to, int16_t number,
                               header_places* ahead) {
     line_starts lines{from, from};
@@ -77,24 +68,18 @@ const char* first_header_stop(const char* from, const char* to, int16_t number,
     }
 }
 
-// The first place in [from, upto) where text (k bytes) starts or a stop stands, the text looked
-// at up to `to`.
-const char* first_place(const char* from, const char* upto, const char* to, const char* text,
-                        std::size_t k, bool any_case) {
-    const char* end = to - upto > static_cast<std::ptrdiff_t>(k) ? upto + k : to;
-    const char* place = text_or_stop_find(from, end, text, k, any_case);
-    return place != nullptr && place < upto ? place : nullptr;
-}
-
 }  // namespace
 
 pass_answer lookup_query::look(const stretch& s, header_places* ahead) const {
     pass_answer a;
     if (s.known == line_known::unknown) {
         // Any mark may stand in a header of number, whatever the pieces.
-        a.stop = a.place =
-            first_place(s.from, s.upto, s.to, header_mark, header_mark_length, false);
-        if (a.stop == nullptr) a.passed = s.upto;
+        const char* place = text_or_stop_find(s.from, reach_end(s, mark_length), header_mark,
+                                              header_mark_length, false);
+        if (place != nullptr && place < s.upto)
+            a.stop = a.place = place;
+        else
+            a.passed = s.upto;
         return a;
     }
     if (ahead->looked_to == nullptr) ahead->looked_to = s.from;

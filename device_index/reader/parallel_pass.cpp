@@ -1,7 +1,5 @@
-// The pass-over on several cores. The rest of the file is cut into segments taken in file order
-// by the calling thread and the workers, each read by segment_reader.h; the first stop in file
-// order ends the pass-over. Once a segment holds a stop, no later one is taken, and those being
-// read are given up.
+// The segments taken in file order by the calling thread and the workers; once one holds a stop,
+// no later one is taken and those being read are given up.
 #include "device_index/reader/parallel_pass.h"
 
 #include <atomic>
@@ -19,23 +17,17 @@ namespace {
 
 constexpr std::size_t block_size = catalogue_stream::block_size;
 
-// Below this much file after the position the workers were measured no faster than one core (at
-// 15.6 MB about even, at 31 MB faster).
+// Below this much file the workers were measured no faster than one core (15.6 MB even, 31 MB
+// faster).
 constexpr std::int64_t least_size = std::int64_t{16} << 20;
-// Each worker gets at least this much of the file, and the segments are no smaller than this.
-constexpr std::int64_t least_share = std::int64_t{2} << 20;
-// The calling thread reads the first segment alone, this long, before any worker starts: a stop
-// there costs no thread.
+constexpr std::int64_t least_share = std::int64_t{2} << 20;  // the least a worker or segment gets
+// Read by the calling thread alone before any worker starts: a stop there costs no thread.
 constexpr std::int64_t first_segment = std::int64_t{1} << 20;
-// The later segments: the rest cut into about eight for each reader, at most this long.
 constexpr std::int64_t most_segment = std::int64_t{16} << 20;
 
-// Segment i's look is done: the segments done in file order before the first that holds a stop
-// are published as passed over, by whichever reader finishes the one the others waited for.
-// The flags are sequentially consistent: two readers finishing segments n and n + 1 at once each
-// store their own flag and then load the other's, and with release and acquire alone both may
-// load false (a store waits in a core's buffer while its load goes on), so that segment n + 1
-// is folded by nobody and the figure stays behind until a later segment finishes.
+// Publishes the segments done in file order before the first stop as passed over, segment i now
+// done. The flags are seq_cst: two readers finishing n and n + 1 each store their flag and load
+// the other's, and with release and acquire both may load false, so n + 1 is folded by nobody.
 template <class Query>
 void fold_finished(pass_plan<Query>& plan, std::size_t i) {
     plan.finished[i].store(true, std::memory_order_seq_cst);
@@ -68,8 +60,8 @@ unsigned readers_allowed(const pass_options& options) {
     return processors;
 }
 
-// The workers that pay for rest bytes of file: one reader for each share, at most one per
-// processor; the calling thread is one of them.
+// The workers that pay for rest bytes of file: a reader per share, calling thread included, at
+// most one per processor.
 unsigned workers_for(std::int64_t rest, const pass_options& options) {
     if (options.workers != 0) return options.workers;
     const std::int64_t readers = rest / least_share;
@@ -78,7 +70,7 @@ unsigned workers_for(std::int64_t rest, const pass_options& options) {
     return workers > 0 ? static_cast<unsigned>(workers) : 0;
 }
 
-// The segment ends from start to size: a first one read alone, then about eight for each reader.
+// The segment ends from start to size: a first one read alone, then about eight per reader.
 std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, unsigned workers,
                                        const pass_options& options) {
     std::vector<std::int64_t> ends;
@@ -95,35 +87,31 @@ std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, un
     return ends;
 }
 
-// A reader's block, on a cache line as the stream's is. Its bytes come from a plain new[], the
-// line worked out here: a type aligned on a cache line, from the aligned new, made the pass-over
-// on 15 processors about 1.6 times as slow over a 200 MB line of words (measured side by side).
-struct reader_block_storage {
-    std::unique_ptr<char[]> storage;
-    char* text() const {
-        char* s = storage.get();
-        return s + (-reinterpret_cast<std::uintptr_t>(s) & 63);
-    }
-};
+// A reader's block, from a plain new[]: a type aligned on a cache line, from the aligned new,
+// was measured 1.6 times as slow on 15 processors over a 200 MB line of words.
+std::unique_ptr<char[]> new_block() { return std::unique_ptr<char[]>(new char[block_size + 63]); }
 
-reader_block_storage new_block() { return {std::unique_ptr<char[]>(new char[block_size + 63])}; }
+// The block's first byte on a cache line, as the stream's is.
+char* on_cache_line(const std::unique_ptr<char[]>& block) {
+    return block.get() + (-reinterpret_cast<std::uintptr_t>(block.get()) & 63);
+}
 
-// Runs the readers over the plan: the calling thread takes the first segment alone, then the
-// workers join it. Their blocks are freed when it returns, and their threads have ended.
+// Runs the readers over the plan, the calling thread the first segment alone; the workers have
+// ended and their blocks are freed when it returns.
 template <class Query>
 void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
     plan.next_segment.store(1, std::memory_order_relaxed);
     plan.looks[0] = look_through(plan, 0, reader_block{own_block});
     fold_finished(plan, 0);
     if (plan.looks[0].stopped || plan.ends.size() == 1) return;
-    std::vector<reader_block_storage> blocks;
+    std::vector<std::unique_ptr<char[]>> blocks;
     std::vector<std::thread> threads;
     try {
         blocks.reserve(workers);
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             blocks.push_back(new_block());
-            char* block = blocks.back().text();
+            char* block = on_cache_line(blocks.back());
             threads.push_back(
                 sys::start_worker_thread([&plan, block] { take_segments<Query>(plan, block); }));
         }
@@ -139,13 +127,11 @@ void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
 bool parallel_pass_pays(const catalogue_stream* fp) {
     const std::int64_t at = catalogue_position(fp);
     if (at < 0) return false;
-    // A file that was small when it was opened is taken as small: no processor is asked for,
-    // and no system call is made at every block.
+    // A file small when opened is taken as small: no system call is made at every block.
     const pass_options& options = fp->options.pass;
     if (!options.at_every_pass && fp->opened_size - at < least_size) return false;
-    // A block that held carriage returns inside lines was closed up for the one-core pass-over
-    // (its offsets are not the file's); the next most likely holds them too, and the workers stop
-    // at each: it is passed over on one core as well.
+    // A closed-up block (its offsets are not the file's): the next most likely holds carriage
+    // returns inside lines too, where the workers stop, so it is passed over on one core as well.
     if (catalogue_closed_up(fp)) return false;
     if (readers_allowed(options) < 2) return false;
     const std::int64_t size = sys::regular_file_size(fp->fd);
@@ -167,15 +153,15 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
     plan.looks.resize(plan.ends.size());
     plan.finished = std::vector<std::atomic<bool>>(plan.ends.size());
     plan.first_stopped.store(plan.ends.size(), std::memory_order_relaxed);
-    reader_block_storage own;
+    std::unique_ptr<char[]> own;
     try {
         own = new_block();
     } catch (const std::bad_alloc&) {
         return false;  // the one-core reading goes on
     }
-    run_readers(plan, own.text(), workers);
-    // The first stop in file order, else where the last segment's lines ended; for the search,
-    // the first header mark and the last sure record end before it.
+    run_readers(plan, on_cache_line(own), workers);
+    // The first stop in file order, else where the last segment's lines ended, with the search's
+    // first mark and last sure record end before it.
     std::int64_t to = -1;
     std::int64_t record_end = -1;
     std::int64_t mark = -1;

@@ -10,63 +10,60 @@ namespace {
 using record_format::header_mark;
 using record_format::header_mark_length;
 constexpr std::ptrdiff_t longest_piece = search_piece;
+constexpr auto separator_last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
 
 bool holds_header(const char* start, const char* stop) {
     return text_find(start, stop, header_mark, header_mark_length, false) != nullptr;
 }
 
-// The pieces the search's reads make of the line [start, lf], whose only carriage return, if any,
-// stands just before lf and is not read.
+// The separator test stops at a zero byte.
+bool holds_zero(const char* start, const char* stop) {
+    return std::memchr(start, '\0', static_cast<std::size_t>(stop - start)) != nullptr;
+}
+
+// The pieces the search's reads make of the line [start, lf], whose only carriage return stands
+// just before lf, if anywhere.
 std::ptrdiff_t pieces_of(const char* start, const char* lf) {
     const std::ptrdiff_t dropped = lf > start && lf[-1] == '\r' ? 1 : 0;
     return (lf - start + 1 - dropped + longest_piece - 1) / longest_piece;
 }
 
-// The pieces without the header mark before piece `piece` of the line at start: that many of its
-// own, then those of the lines before it, back to from or until there are as many as a record
-// has fixed lines; -1 when one of those lines holds the mark.
-std::ptrdiff_t unmarked_pieces_before(const char* from, const char* start, std::ptrdiff_t piece) {
+// Piece `piece` of the line at start follows enough pieces without the header mark to end a
+// record: that many of its own, then those of the lines before it, back to from or until there
+// are as many as a record has fixed lines (any when from_between), none of those lines marked.
+bool follows_unmarked(const char* from, const char* start, std::ptrdiff_t piece,
+                      bool from_between) {
     std::ptrdiff_t before_it = piece;
     while (before_it < record_format::fixed_lines && start > from) {
         const char* before = line_start(from, start - 1);
-        if (holds_header(before, start - 1)) return -1;
+        if (holds_header(before, start - 1)) return false;
         before_it += pieces_of(before, start - 1);
         start = before;
     }
-    return before_it;
+    return from_between || before_it >= record_format::fixed_lines;
 }
 
-// The separator pattern at mark in the line [start, lf] ends a record or stands between records
-// as the search reads it: the line holds no header mark and no zero byte (the separator test
-// stops at one), the pattern lies within one of its pieces, and that piece follows at least
-// record_format::fixed_lines pieces without the mark, or all of them back to from when from is
-// between records (from_between).
+// The separator at mark in the line [start, lf] ends a record or stands between records as the
+// search reads it: the line holds no header mark and no zero byte, and the pattern lies within
+// one of its pieces, which follows enough unmarked ones.
 bool ends_a_record(const char* from, const char* start, const char* mark, const char* lf,
                    bool from_between) {
-    if (holds_header(start, lf)) return false;
-    if (std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr) return false;
+    if (holds_header(start, lf) || holds_zero(start, lf)) return false;
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
-    const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
-    if ((mark + last - start) / longest_piece != piece) return false;
-    const std::ptrdiff_t before_it = unmarked_pieces_before(from, start, piece);
-    return before_it >= 0 && (from_between || before_it >= record_format::fixed_lines);
+    if ((mark + separator_last - start) / longest_piece != piece) return false;
+    return follows_unmarked(from, start, piece, from_between);
 }
 
-// The separator pattern at mark, in the line from start whose piece holding it ends before the
-// line does (a line of many pieces; text whose lines end in carriage returns alone is one line):
-// that piece ends a record or stands between records as the search reads it when it ends before
-// limit, holds the pattern whole, no header mark and no zero byte before the pattern, and follows
-// at least record_format::fixed_lines pieces without the mark (or all of them back to from when
-// from_between). Returns its end, the start of the next piece, or nullptr; *earlier is where an
-// earlier separator may end whole, for the next look.
+// The end of the piece holding the separator at mark, in a line from start that goes on past that
+// piece, when that piece ends a record as ends_a_record's does (no zero byte before the pattern),
+// ending before limit; else nullptr. *earlier is where an earlier separator may end whole.
 const char* piece_record_end(const char* from, const char* start, const char* mark,
                              const char* limit, bool from_between, const char** earlier) {
-    const auto last = static_cast<std::ptrdiff_t>(record_format::separator_length - 1);
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
     const char* piece_from = start + piece * longest_piece;
-    *earlier = mark + last;  // the next place before mark
-    if (mark + last - piece_from >= longest_piece) return nullptr;
-    *earlier = piece_from + last;  // every place of this piece has its answer
+    *earlier = mark + separator_last;  // the next place before mark
+    if (mark + separator_last - piece_from >= longest_piece) return nullptr;
+    *earlier = piece_from + separator_last;  // every place of this piece has its answer
     // The piece's end is formed only once it lies before limit, inside the text.
     if (limit - piece_from <= longest_piece) return nullptr;
     const char* piece_end = piece_from + longest_piece;
@@ -75,20 +72,15 @@ const char* piece_record_end(const char* from, const char* start, const char* ma
     if (piece_end[-1] == '\r' ||
         std::memchr(mark, '\n', static_cast<std::size_t>(piece_end - mark)) != nullptr)
         return nullptr;
-    if (holds_header(piece_from, piece_end)) return nullptr;
-    if (std::memchr(piece_from, '\0', static_cast<std::size_t>(mark - piece_from)) != nullptr)
-        return nullptr;
+    if (holds_header(piece_from, piece_end) || holds_zero(piece_from, mark)) return nullptr;
     const std::ptrdiff_t within =
         piece < record_format::fixed_lines ? piece : record_format::fixed_lines;
     if (holds_header(piece_from - within * longest_piece, piece_from)) return nullptr;
-    const std::ptrdiff_t before_it = unmarked_pieces_before(from, start, piece);
-    return before_it >= 0 && (from_between || before_it >= record_format::fixed_lines) ? piece_end
-                                                                                       : nullptr;
+    return follows_unmarked(from, start, piece, from_between) ? piece_end : nullptr;
 }
 
-// The first piece at or after `at` (pieces of the search's reads from `from`, in one line) that
-// holds text (k bytes) whole with no zero byte before it, as the reading's test for it finds it,
-// and ends by limit: its start, or nullptr.
+// The first piece at or after `at` (the search's pieces from `from`, in one line) that holds text
+// whole with no zero byte before it, as the reading's test finds it, ending by limit; or nullptr.
 const char* piece_holding(const char* from, const char* at, const char* limit, const char* text,
                           std::size_t k) {
     while (at < limit) {
@@ -96,9 +88,7 @@ const char* piece_holding(const char* from, const char* at, const char* limit, c
         if (found == nullptr) return nullptr;
         const char* piece = piece_on_grid(from, found, longest_piece);
         if (limit - piece < longest_piece) return nullptr;
-        if (found + k <= piece + longest_piece &&
-            std::memchr(piece, '\0', static_cast<std::size_t>(found - piece)) == nullptr)
-            return piece;
+        if (found + k <= piece + longest_piece && !holds_zero(piece, found)) return piece;
         at = found + 1;
     }
     return nullptr;
@@ -122,18 +112,15 @@ const char* piece_start(const char* from, const char* at, std::ptrdiff_t piece) 
 }
 
 const char* last_piece_start(const char* from, const char* to, std::ptrdiff_t piece) {
-    const char* line = line_start(from, to);
-    const char* at = piece_on_grid(line, to, piece);
-    if (at == to && at > line && at[-1] == '\r') at -= piece;
-    return at;
+    const char* at = piece_start(from, to, piece);
+    return at == to && at > from && at[-1] == '\r' ? at - piece : at;
 }
 
 const char* first_piece_start_from(const char* from, const char* to, const char* at,
                                    std::ptrdiff_t piece) {
     if (at <= from) return from;
     const char* line = line_start(from, at);
-    // From at to the first piece start at or after it, counted before it is formed: it may lie
-    // past to, and past the block.
+    // Counted before the piece start is formed: it may lie past to, and past the block.
     const std::ptrdiff_t ahead = (at - line + piece - 1) / piece * piece - (at - line);
     const char* looked = ahead < to - at ? at + ahead : to;
     if (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(looked - at)))

@@ -1,7 +1,5 @@
-// What a pass-over looks for, one look per query: a stretch of catalogue text is looked at, with
-// what is known of the line it starts in, for the first place where the plain reading must take
-// over. The pass-over on one core (catalogue_skip.h) and each reader of the pass-over on several
-// cores (parallel_pass.h) call the same look; a query is a type that has one.
+// What a pass-over looks for, one look per query at a stretch of catalogue text: the one-core
+// pass-over (catalogue_skip.h) and each segment reader (parallel_pass.h) call the same look.
 #pragma once
 
 #include <concepts>
@@ -18,46 +16,45 @@ enum class line_known {
     between_records,  // that, and for the search the reading is between records there
 };
 
-// A stretch of text looked at: events start in [from, upto). Where the pieces are not known,
-// what starts before upto may be looked at up to `to` (upto <= to); where they are, from starts
-// one and the look stays within [from, upto), passing only over whole pieces.
+// A stretch of text: events start in [from, upto). Where the pieces are not known, what starts
+// before upto is looked at up to `to`; where they are, the look passes only over whole pieces.
 struct stretch {
     const char* from;
     const char* upto;
     const char* to;
     line_known known;
-    // The text was closed up (catalogue_close_up): its lines ended by carriage returns alone are
-    // one line of many records, which the search follows piece by piece.
+    // Closed up (catalogue_close_up): lines ended by carriage returns alone are one line of many
+    // records, which the search follows piece by piece.
     bool closed_up = false;
 };
 
-// The first event of a stretch. Where the pieces are not known, every place is the place itself,
-// not the start of its piece.
+// The end of what is looked at for events that start before s.upto and are `reach` bytes long.
+inline const char* reach_end(const stretch& s, std::ptrdiff_t reach) {
+    return s.to - s.upto > reach ? s.upto + reach : s.to;
+}
+
+// The first event of a stretch; where the pieces are not known, places are not pieces' starts.
 struct pass_answer {
     const char* stop = nullptr;    // the start of the piece the reading must take, or nullptr
     const char* place = nullptr;   // where in it: a stop of the scans, or what the query wants
     const char* passed = nullptr;  // with no stop, where the reading may pass to
-    // The search: the start of the piece with the first header mark before the stop (from there
-    // on the reading is no longer surely between records), and just after the last sure record
-    // end before the stop or before passed.
+    // The search: the piece of the first header mark before the stop (from there the reading is
+    // not surely between records), and just after the last sure record end before stop or passed.
     const char* mark = nullptr;
     const char* record_end = nullptr;
 };
 
-// Where the reading may pass to: `end` (the first stop, else where the text was passed to), no
-// later than the first header mark's piece `mark` unless the last sure record end `record_end`
-// lies after it; `none` stands for no place. The one rule for one stretch and for the segments
-// of the pass-over on several cores, in pointers and in file offsets alike.
+// Where the reading may pass to from `end` (the first stop, else where the text was passed to)
+// given the first mark's piece and the last sure record end, `none` for no place, in pointers
+// and in file offsets alike.
 template <class Place>
 constexpr Place pass_end(Place end, Place mark, Place record_end, Place none) {
     const Place unmarked = mark != none && mark < end ? mark : end;
     return record_end != none && record_end > unmarked ? record_end : unmarked;
 }
 
-// What the lookup's scan has gathered ahead of the reading in the block at hand: the places where
-// the header mark may stand that are still to be looked at, and where the gathering got to. A
-// header line left to the reading then costs that line alone, not a second look through the rest
-// of the stretch. A fresh one (all zero) starts a lookup.
+// The lookup's places of the header mark gathered ahead of the reading in a block, so that a
+// header line left to the reading costs that line alone; a fresh one (all zero) starts a lookup.
 struct header_places {
     const char* places[places_room];
     std::size_t next = 0;             // the first place still to be looked at
@@ -67,27 +64,23 @@ struct header_places {
     std::size_t block = 0;            // the block they lie in (catalogue_unread::block)
 };
 
-// The lookup by number: a header can only be read from a piece that holds the header mark, and
-// one that reads as another number is of no use either.
+// The lookup by number: a header is read only from a piece that holds the header mark.
 struct lookup_query {
     static constexpr std::ptrdiff_t piece = scan_piece;
     using scratch = header_places;
     std::int16_t number;
-    // The first event of s: a piece whose mark may stand in a header of number as the reading
-    // reads it, or a stop. ahead holds the places gathered from s.from on (fresh: from there),
-    // and gathers more as they are needed.
+    // The first piece of s whose mark may stand in a header of number, or a stop; ahead holds
+    // the places gathered from s.from on and gathers more as they are needed.
     pass_answer look(const stretch& s, header_places* ahead) const;
 };
 
-// The text search: a record can only match when its text holds the search text in some case,
-// and the reading stays between records over pieces without the header mark.
+// The text search: a record matches only when it holds the search text in some case.
 struct search_query {
     static constexpr std::ptrdiff_t piece = search_piece;
     struct scratch {};
     const char* text;  // upper-cased, not empty
     std::size_t length;
-    // The first event of s: the piece of a possible match or of a stop, with the first header
-    // mark and the last sure record end before it.
+    // The piece of the first possible match or stop in s, the first mark and last record end.
     pass_answer look(const stretch& s, scratch* unused) const;
 };
 

@@ -1,5 +1,6 @@
-// The text search's look at a stretch: the first possible match, header mark or stop in one look
-// through the bytes (the joint probe), then the pieces it leaves the reading to pass over.
+// The search's look: the first possible match, header mark or stop in one look through the bytes
+// (the joint probe), then the pieces it leaves the reading to pass over.
+#include <algorithm>
 #include <cstring>
 
 #include "device_index/reader/byte_scan.h"
@@ -11,7 +12,6 @@ namespace {
 
 using record_format::header_mark;
 using record_format::header_mark_length;
-constexpr auto mark_length = static_cast<std::ptrdiff_t>(header_mark_length);
 
 // Whether the header mark stands whole at `at` (nullptr: no) in text that ends at `to`.
 bool is_mark_at(const char* at, const char* to) {
@@ -19,11 +19,8 @@ bool is_mark_at(const char* at, const char* to) {
            std::memcmp(at, header_mark, header_mark_length) == 0;
 }
 
-// The first possible match or stop in [from, to), the first header mark before it in *mark
-// (nullptr: none). The mark counts only when it lies whole before the match: from a mark the
-// match is looked for on. *line_feed is false only when no line feed stands before what was
-// found (before to when nothing was); past a mark it is not known, so true. With line_feed
-// nullptr no line feed is looked for.
+// The first possible match or stop in [from, to), and in *mark the first header mark whole before
+// it, or nullptr. *line_feed as for text_mark_or_stop_find, but true past a mark (not known there).
 const char* first_match(const search_query& q, const char* from, const char* to, const char** mark,
                         bool* line_feed) {
     const char* first = text_mark_or_stop_find(from, to, q.text, q.length, true, header_mark,
@@ -36,17 +33,14 @@ const char* first_match(const search_query& q, const char* from, const char* to,
     return hit;
 }
 
-// The look where the line's pieces are not known: the places themselves, of what starts before
-// s.upto.
+// The look where the line's pieces are not known (no line feed is looked for): the places
+// themselves, of what starts before s.upto.
 pass_answer look_in_unknown_line(const search_query& q, const stretch& s) {
-    const std::ptrdiff_t reach = static_cast<std::ptrdiff_t>(q.length) > mark_length
-                                     ? static_cast<std::ptrdiff_t>(q.length)
-                                     : mark_length;
-    const char* end = s.to - s.upto > reach ? s.upto + reach : s.to;
+    const auto length = static_cast<std::ptrdiff_t>(q.length);
     pass_answer a;
     const char* mark = nullptr;
-    // Where the pieces are not known the line feeds do not matter: none is looked for.
-    const char* hit = first_match(q, s.from, end, &mark, nullptr);
+    const char* hit =
+        first_match(q, s.from, reach_end(s, std::max(length, mark_length)), &mark, nullptr);
     if (mark != nullptr && mark < s.upto) a.mark = mark;
     if (hit != nullptr && hit < s.upto)
         a.stop = a.place = hit;
@@ -70,9 +64,8 @@ pass_answer search_query::look(const stretch& s, scratch* /*unused*/) const {
     a.place = hit;
     (hit != nullptr ? a.stop : a.passed) = limit;
     if (mark != nullptr) a.mark = piece_start(s.from, mark, piece);
-    // From between records a sure record end lies before limit, and so never past the first
-    // mark's piece when no mark stands before it: it is looked for only after a mark (a long
-    // stretch without one, NUL bytes or a line of words, is then not looked through once more).
+    // From between records with no mark, a record end before limit lets the reading no further:
+    // it is looked for only after a mark, so a long unmarked stretch is not looked through again.
     const bool between = s.known == line_known::between_records;
     if (mark != nullptr || !between) a.record_end = record_end_before(s.from, limit, between);
     if (s.closed_up)

@@ -1,9 +1,5 @@
-// The reader of one segment. It finds the segment's first line start (the line feed before or
-// at the segment's start), the text before it looked at with the query's look for a line whose
-// pieces are not known, then looks at the lines from there as the one-core pass-over does, in
-// the pieces the reading makes of each line (a block that ends inside a line keeps the piece it
-// cut for the next block, so a line of any length is looked at where it stands), and reads on
-// past the segment's end until the piece there ends.
+// The segment reader: the text before the segment's first line start looked at as a line of
+// unknown pieces, then its lines as the one-core pass-over does, up to the piece past its end.
 #include "device_index/reader/segment_reader.h"
 
 #include <algorithm>
@@ -15,8 +11,8 @@ namespace {
 
 constexpr std::size_t block_size = catalogue_stream::block_size;
 
-// What a segment's reader asks for past the segment's end at first, while its last piece goes
-// on (twice as much at each read after).
+// What a reader asks for past the segment's end at first while its last piece goes on (twice as
+// much at each read after).
 constexpr std::size_t tail_read = 256;
 
 // Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
@@ -30,24 +26,22 @@ std::ptrdiff_t read_more(const pass_plan<Query>& plan, reader_block* b, std::siz
                              b->base + static_cast<std::int64_t>(b->length));
 }
 
-// Drops the block's bytes before the file offset `at` in it: the text from there moves to its
-// start.
+// Drops the text's bytes before the file offset `at` in it: the rest moves to the block's start.
 void drop_before(reader_block* b, std::int64_t at) {
     const auto n = static_cast<std::size_t>(at - b->base);
-    std::memmove(b->text, b->text + n, b->length - n);
+    std::memmove(b->text, b->view + n, b->length - n);
+    b->view = b->text;
     b->base = at;
     b->length -= n;
 }
 
-// Bytes kept from one read to the next while the text before a segment's first line start is
-// looked through, so that what stands across two reads is seen whole.
+// Bytes kept from one read to the next before the first line start, so that what stands across
+// two reads is seen whole.
 constexpr std::size_t kept_across = 32;
 
-// Fills the block from the segment's first line start: just after the first line feed at or
-// after the byte before the segment, the text before it looked through for a place that might
-// stop the pass-over (*look stopped there, raw) and, for the search, for its first header mark
-// (*look's mark, raw). False when the look is over: such a place, or no line start in the segment
-// (its first line feed at its end or later, or the file ends first).
+// Fills the block from the segment's first line start (after the first line feed from the byte
+// before the segment), the text before it looked at for a stop and the search's first mark (raw
+// in *look). False when the look is over: such a stop, or no line start in the segment.
 template <class Query>
 bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64_t end,
                      reader_block* b, segment_look* look) {
@@ -150,12 +144,8 @@ segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b)
             look.next = at(next);
             return look;
         }
-        // The last piece goes on: it moves to the block's start and the block is read on.
-        const auto kept = static_cast<std::size_t>(to - whole);
-        std::memmove(b.text, whole, kept);
-        b.view = b.text;
-        b.base = at(whole);
-        b.length = kept;
+        // The last piece goes on into the next read: a line of any length is looked at in place.
+        drop_before(&b, at(whole));
         between = between && a.mark == nullptr;  // the reading stays so over unmarked pieces
         const bool given_up = plan.first_stopped.load(std::memory_order_relaxed) < i;
         const bool past_end = b.base + static_cast<std::int64_t>(b.length) >= end;

@@ -1,6 +1,5 @@
 // The reader of one segment of the pass-over on several cores (parallel_pass.h): the lines that
-// start in it looked through with the query's look, in a block of the reader's own, and what it
-// found, for the pass-over to fold in file order.
+// start in it looked through with the query's look, for the pass-over to fold in file order.
 #pragma once
 
 #include <atomic>
@@ -39,9 +38,8 @@ struct pass_plan {
     std::atomic<std::size_t> folded{0};         // the segments published as passed over
 };
 
-// A reader's block and the text it looks at: the file's bytes from `base`, `length` of them,
-// starting a line (once the segment's first line start is found). The text is in the block, or
-// at first for the first segment where the stream holds it.
+// A reader's block (block_size bytes on a cache line) and the text it looks at, `length` bytes of
+// the file from `base` in it, or for the first segment at first where the stream holds them.
 struct reader_block {
     char* text;
     const char* view = text;
@@ -49,9 +47,8 @@ struct reader_block {
     std::size_t length = 0;
 };
 
-// Looks through the lines that start in segment i of plan, in the reader's block given (empty:
-// text, catalogue_stream::block_size bytes on a cache line). Any reader may call it at once with
-// another segment and block; it gives up a segment after one that is known to stop.
+// Looks through the lines that start in segment i of plan in block b; any reader may call it at
+// once with another segment and block, and it gives up after a segment known to stop.
 template <pass_query Query>
 segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b);
 extern template segment_look look_through(pass_plan<lookup_query>& plan, std::size_t i,
