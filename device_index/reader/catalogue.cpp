@@ -1,5 +1,5 @@
-// The catalogue stream: whole blocks are read; a line read is a memchr and a copy that drops the
-// carriage returns, and only the piece read is looked at for the 0x1A. The one file that reads.
+// The catalogue stream: a line read is a memchr and a copy that drops carriage returns, and only
+// the piece read is looked at for the 0x1A. The one file that moves the read position.
 #include "device_index/reader/catalogue.h"
 
 #include <cstring>
@@ -12,8 +12,7 @@ namespace {
 
 constexpr char file_name[] = "DEVICE.DOC";
 
-// Reads the file on into the block after its first `kept` bytes; false, fp drained, when the
-// descriptor has nothing more.
+// Reads on into the block after its first `kept` bytes; false, fp drained, when nothing is read.
 bool read_after(catalogue_stream* fp, std::size_t kept) {
     fp->pos = 0;
     fp->end = kept;
@@ -32,15 +31,8 @@ bool read_after(catalogue_stream* fp, std::size_t kept) {
     return true;
 }
 
-// Makes unread bytes available in the block; false when the stream has none left.
-bool refill(catalogue_stream* fp) {
-    if (!fp->drained && read_after(fp, 0)) return true;
-    fp->pos = fp->end = 0;
-    return false;
-}
-
-// Ends the stream at a 0x1A among the n bytes about to be read: how many come before it. The
-// pass-overs stop at a 0x1A, so the reads meet the first one here.
+// How many of the n bytes about to be read come before a 0x1A, which ends the stream: the
+// pass-overs stop at one, so the reads meet the first here.
 std::size_t before_end_mark(catalogue_stream* fp, std::size_t n) {
     const char* text = fp->block + fp->pos;
     const void* mark = std::memchr(text, record_format::end_of_file_mark, n);
@@ -87,7 +79,7 @@ char* catalogue_gets(char* buffer, int n, catalogue_stream* fp) {
     const std::size_t room = static_cast<std::size_t>(n) - 1;
     std::size_t got = 0;
     while (got < room) {
-        if (fp->pos == fp->end && !refill(fp)) break;
+        if (fp->pos == fp->end && (fp->drained || !read_after(fp, 0))) break;
         const char* text = fp->block + fp->pos;
         std::size_t take = fp->end - fp->pos;
         if (take > room - got) take = room - got;
