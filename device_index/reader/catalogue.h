@@ -1,5 +1,5 @@
-// The catalogue stream: DEVICE.DOC read as a DOS text stream (carriage returns dropped, the
-// first 0x1A ends the file) in fixed-size blocks, one line piece at a time.
+// The catalogue stream: DEVICE.DOC read in blocks as a DOS text stream (carriage returns
+// dropped, the first 0x1A ends it), one line piece at a time.
 #pragma once
 
 #include <atomic>
@@ -24,8 +24,7 @@ struct catalogue_options {
 
 // An open catalogue: a file descriptor and one block of the file; the reader's own insides.
 struct catalogue_stream {
-    // A quarter of the system calls of 64 KiB reads, and small enough to stay in a core's
-    // second-level cache while the scans look through it (512 KiB measured slower lookups).
+    // A quarter of the system calls of 64 KiB reads, in a core's L2 (512 KiB: slower lookups).
     static constexpr std::size_t block_size = std::size_t{256} * 1024;
     int fd = -1;
     bool drained = true;  // nothing more is read from fd: end of file, 0x1A, read error or closed
@@ -33,23 +32,18 @@ struct catalogue_stream {
     std::size_t end = 0;  // bytes of block read, carriage returns and perhaps a 0x1A still in it
     std::size_t blocks_read = 0;  // counted over the stream's life, so each block has its number
     bool seekable = false;        // a regular file opened by path: read at offsets, moved
-    // For another thread to show (catalogue_progress_of).
-    std::atomic<std::int64_t> opened_size{0};
+    std::atomic<std::int64_t> opened_size{0};  // for another thread (catalogue_progress_of)
     mutable std::atomic<std::int64_t> passed{0};
-    // The offset of block[0] as if the block's text ended where its last byte was read
-    // (next_offset): once closed up, the text before closed_to is not at the file's offsets.
+    // Offsets as if the block's text ended at next_offset: not the file's before closed_to.
     std::int64_t block_offset = 0;
     std::int64_t next_offset = 0;
     std::int64_t closed_to = 0;
     catalogue_options options;
-    // On a cache line (the kernel's copy took a tenth longer otherwise), placed at run time as not
+    // On a cache line (else the kernel's copy takes a tenth longer), placed at run time as not
     // every platform aligns a local beyond 16 bytes.
     char storage[block_size + 63];
     char* const block = storage + (-reinterpret_cast<std::uintptr_t>(storage) & 63);
 
-    catalogue_stream() = default;
-    catalogue_stream(const catalogue_stream&) = delete;
-    catalogue_stream& operator=(const catalogue_stream&) = delete;
     ~catalogue_stream();  // closes it, so a run ended by an exception leaves no descriptor open
 };
 
@@ -63,15 +57,14 @@ bool catalogue_open_path(catalogue_stream* fp, const char* path);
 // Takes over an open descriptor (of any kind, e.g. a pipe); fp closes it later.
 void catalogue_attach(catalogue_stream* fp, int fd);
 
-// Reads the next line piece like fgets on a text stream (at most n - 1 bytes, up to a line feed,
-// zero-terminated): buffer, or nullptr with buffer untouched when no byte is left or n < 2.
+// Reads the next line piece like fgets on a text stream (at most n - 1 bytes, up to a line feed):
+// buffer, or nullptr with buffer untouched at the end or for n < 2.
 char* catalogue_gets(char* buffer, int n, catalogue_stream* fp);
 
 // catalogue_gets, but at the end empties buffer (n >= 1): a record line never read shows empty.
 char* record_line(char* buffer, int n, catalogue_stream* fp);
 
-// The unread text of the block, carriage returns still in it, and the block's number; a look at
-// it stops at its first 0x1A, which may not have been met yet.
+// The block's unread text (carriage returns in it; it ends at its first 0x1A) and its number.
 struct catalogue_unread {
     const char* from;
     const char* to;
@@ -79,42 +72,38 @@ struct catalogue_unread {
 };
 catalogue_unread catalogue_peek(const catalogue_stream* fp);
 
-// Passes over the unread text up to `to`, where the next read starts its piece; false, fp
-// unmoved, unless `to` lies in the unread text after where fp stands.
+// Passes over the unread text to `to`, where the next read starts; false, fp unmoved, unless `to`
+// lies after fp within the block's text.
 bool catalogue_pass_over(catalogue_stream* fp, const char* to);
 
-// Drops the carriage returns of the unread text in place, every later read unchanged; whether
-// any was dropped.
+// Drops the unread text's carriage returns in place, every later read unchanged; true if any.
 bool catalogue_close_up(catalogue_stream* fp);
 
-// Whether the block holds closed-up text, whose offsets before fp->closed_to are not the file's.
+// Whether the block holds closed-up text.
 bool catalogue_closed_up(const catalogue_stream* fp);
 
-// Keeps the unread text, fewer than `most` bytes, at the block's start and reads on after it;
-// false, fp as a failed read leaves it, when nothing is read.
+// Reads on after the unread text (fewer than `most` bytes), kept; false when nothing is read.
 bool catalogue_read_on(catalogue_stream* fp, std::size_t most);
 
 // The file offset of the next unread byte; -1 unless fp, opened by path, still reads its file.
 std::int64_t catalogue_position(const catalogue_stream* fp);
 
-// Moves fp to offset, a line start at or after catalogue_position, where the next read starts;
-// false, fp unmoved, for an offset before it.
+// The next read starts at offset, a line start; false, fp unmoved, before catalogue_position.
 bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset);
 
-// Reads up to size bytes of fp's file at offset, fp untouched (workers may call it at once):
-// the count, 0 at the end, -1 on an error.
+// sys::read_file_at of fp's file with its fault, fp untouched, so workers may call it at once.
 std::ptrdiff_t catalogue_read_at(const catalogue_stream* fp, char* buffer, std::size_t size,
                                  std::int64_t offset);
 
-// For any thread: the bytes passed over in file order (at most the file's size now), and the
-// size when opened by path (0 when closed or not opened so).
+// For any thread: the bytes passed over in file order (maybe past the size opened), and the size
+// when opened by path (else 0).
 struct catalogue_progress {
     std::int64_t passed;
     std::int64_t size;
 };
 catalogue_progress catalogue_progress_of(const catalogue_stream* fp);
 
-// Any thread: the file before offset has been passed over in order (the figure never moves back).
+// Any thread: the file before offset is passed over in order (the figure never moves back).
 void catalogue_passed(const catalogue_stream* fp, std::int64_t offset);
 
 // Closes the stream; closing a closed stream does nothing.

@@ -37,8 +37,7 @@ void keep_gathered(header_places* ahead, const catalogue_unread& unread, bool af
 }
 void keep_gathered(search_query::scratch*, const catalogue_unread&, bool) {}
 
-// The query's look at the unread text, between records, block after block while none holds a
-// stop or a header mark; true when fp moved.
+// The query's look at the unread text between records, block after block; true when fp moved.
 template <pass_query Query>
 bool pass_on_one_core(catalogue_stream* fp, const Query& query, typename Query::scratch* ahead) {
     if (fp->options.pass.at_every_pass && parallel_pass_pays(fp)) return parallel_pass(fp, query);

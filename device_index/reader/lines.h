@@ -11,8 +11,8 @@
 // one optional sign, digits up to the first non-digit (0 when there are none), low 16 bits kept.
 int16_t decimal_value(const char* text);
 
-// The same rule, the program's one decimal conversion, over [from, end); *stop, when asked for,
-// is set to the first byte it did not take, or end.
+// decimal_value over [from, end), the program's one decimal conversion; *stop, if asked for, is
+// set to the first byte not taken.
 int16_t decimal_in(const char* from, const char* end, const char** stop);
 
 // The bytes usual_decimal needs from where it reads: three blanks, a sign, two words of digits.
@@ -21,9 +21,8 @@ inline constexpr std::ptrdiff_t usual_decimal_reach = 3 + 1 + 16;
 // In this header so that the lookup's scan reads a header's number in line, without a call.
 namespace usual_decimal_parts {
 
-// The count of digits at the start of eight bytes (8 when all are) and, in *value, their number.
-// After the XOR a digit's byte holds its value and any other byte gets its top bit in `other`;
-// the digits are moved up behind zeros and joined two, four and eight at a time.
+// The count of digits starting eight bytes and their number in *value: after the XOR a digit's
+// byte holds its value, any other its top bit in `other`; digits are joined 2, 4 and 8 at a time.
 inline int leading_digits(const char* at, std::uint64_t* value) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     std::uint64_t word;
@@ -45,9 +44,8 @@ inline int leading_digits(const char* at, std::uint64_t* value) {
 
 }  // namespace usual_decimal_parts
 
-// decimal_in's *value, read eight bytes at a time, for the usual forms of a header's number (up to
-// three blanks or tabs, a sign or none, one to fifteen digits, another byte); false, *value
-// untouched, for any other form or fewer than usual_decimal_reach bytes before end.
+// decimal_in's value read eight bytes at a time, for up to three blanks or tabs, perhaps a sign,
+// then 1 to 15 digits; false, *value untouched, for any other form or a shorter [from, end).
 inline bool usual_decimal(const char* from, const char* end, int16_t* value) {
     if (end - from < usual_decimal_reach) return false;
     const char* c = from;

@@ -30,8 +30,7 @@ inline constexpr int name_read_size = 70;   // the lookup's name and price
 inline constexpr int line_read_size = 100;  // every other read of both readers
 static_assert(header_mark_length < scan_read_size - 1, "a scan piece can hold a header");
 
-// After the header: name, price, the first description line and a line never shown; further
-// description lines follow until the separator.
+// After the header: name, price, the first description line and a line never shown.
 inline constexpr int fixed_lines = 4;
 
 }  // namespace record_format
