@@ -79,16 +79,18 @@ bool catalogue_pass_over(catalogue_stream* fp, const char* to);
 // Drops the unread text's carriage returns in place, every later read unchanged; true if any.
 bool catalogue_close_up(catalogue_stream* fp);
 
-// Whether the block holds closed-up text.
+// Whether the block holds closed-up text, whose offsets are not the file's.
 bool catalogue_closed_up(const catalogue_stream* fp);
 
-// Reads on after the unread text (fewer than `most` bytes), kept; false when nothing is read.
+// Keeps the unread text at the block's start and reads on after it; false, nothing read, when it
+// is `most` bytes or more or nothing more is read.
 bool catalogue_read_on(catalogue_stream* fp, std::size_t most);
 
 // The file offset of the next unread byte; -1 unless fp, opened by path, still reads its file.
 std::int64_t catalogue_position(const catalogue_stream* fp);
 
-// The next read starts at offset, a line start; false, fp unmoved, before catalogue_position.
+// The next read starts at offset, a line start; false, fp unmoved, before catalogue_position or
+// when it is -1.
 bool catalogue_move_to(catalogue_stream* fp, std::int64_t offset);
 
 // sys::read_file_at of fp's file with its fault, fp untouched, so workers may call it at once.
