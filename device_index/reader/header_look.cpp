@@ -47,8 +47,7 @@ bool is_no_header_of(const char* from, const char* at, const char* to, int16_t n
     return piece_number(piece, to, &value) && value != number;
 }
 
-// The first place in [from, to) (from a line start) where the lookup stops: a mark that may stand
-// in a header of number, or a stop; nullptr when there is none.
+// The first mark in [from, to) (a line start on) that may stand in a header of number, or stop.
 const char* first_header_stop(const char* from, const char* to, int16_t number,
                               header_places* ahead) {
     line_starts lines{from, from};

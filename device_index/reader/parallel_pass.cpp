@@ -2,9 +2,9 @@
 // no later one is taken and those being read are given up.
 #include "device_index/reader/parallel_pass.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <new>
 #include <thread>
@@ -17,8 +17,7 @@ namespace {
 
 constexpr std::size_t block_size = catalogue_stream::block_size;
 
-// Below this much file the workers were measured no faster than one core (15.6 MB even, 31 MB
-// faster).
+// Below it the workers were measured no faster than one core (15.6 MB even, 31 MB faster).
 constexpr std::int64_t least_size = std::int64_t{16} << 20;
 constexpr std::int64_t least_share = std::int64_t{2} << 20;  // the least a worker or segment gets
 // Read by the calling thread alone before any worker starts: a stop there costs no thread.
@@ -60,13 +59,11 @@ unsigned readers_allowed(const pass_options& options) {
     return processors;
 }
 
-// The workers that pay for rest bytes of file: a reader per share, calling thread included, at
-// most one per processor.
+// The workers for rest bytes: a reader per share, the calling thread too, one per processor.
 unsigned workers_for(std::int64_t rest, const pass_options& options) {
     if (options.workers != 0) return options.workers;
-    const std::int64_t readers = rest / least_share;
-    const std::int64_t most = readers_allowed(options);
-    const std::int64_t workers = (readers < most ? readers : most) - 1;
+    const std::int64_t workers =
+        std::min<std::int64_t>(rest / least_share, readers_allowed(options)) - 1;
     return workers > 0 ? static_cast<unsigned>(workers) : 0;
 }
 
@@ -74,13 +71,11 @@ unsigned workers_for(std::int64_t rest, const pass_options& options) {
 std::vector<std::int64_t> segment_ends(std::int64_t start, std::int64_t size, unsigned workers,
                                        const pass_options& options) {
     std::vector<std::int64_t> ends;
-    std::int64_t length = options.segment != 0 ? static_cast<std::int64_t>(options.segment)
-                                               : (size - start) / (8 * (std::int64_t{workers} + 1));
-    if (options.segment == 0) {
-        if (length < least_share) length = least_share;
-        if (length > most_segment) length = most_segment;
-        length = (length + 65535) / 65536 * 65536;
-    }
+    const std::int64_t share = (size - start) / (8 * (std::int64_t{workers} + 1));
+    const std::int64_t length =
+        options.segment != 0
+            ? static_cast<std::int64_t>(options.segment)
+            : (std::clamp(share, least_share, most_segment) + 65535) / 65536 * 65536;
     std::int64_t at = start + (options.segment != 0 ? length : first_segment);
     for (; at < size; at += length) ends.push_back(at);
     ends.push_back(size);
@@ -96,8 +91,7 @@ char* on_cache_line(const std::unique_ptr<char[]>& block) {
     return block.get() + (-reinterpret_cast<std::uintptr_t>(block.get()) & 63);
 }
 
-// Runs the readers over the plan, the calling thread the first segment alone; the workers have
-// ended and their blocks are freed when it returns.
+// Runs the readers, the calling thread the first segment alone; on return the workers ended.
 template <class Query>
 void run_readers(pass_plan<Query>& plan, char* own_block, unsigned workers) {
     plan.next_segment.store(1, std::memory_order_relaxed);
@@ -160,8 +154,7 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
         return false;  // the one-core reading goes on
     }
     run_readers(plan, on_cache_line(own), workers);
-    // The first stop in file order, else where the last segment's lines ended, with the search's
-    // first mark and last sure record end before it.
+    // The first stop in file order, else where the last lines ended, with the search's answers.
     std::int64_t to = -1;
     std::int64_t record_end = -1;
     std::int64_t mark = -1;
@@ -178,8 +171,7 @@ bool parallel_pass(catalogue_stream* fp, const Query& query) {
         if (look.last_line > line) line = look.last_line;
         if (look.next > to) to = look.next;
         // A segment inside one line, looked through to its end (or the file's): no stop there.
-        if (look.last_line < 0 && look.clean_to >= 0 && piece_of(look.clean_to) > to)
-            to = piece_of(look.clean_to);
+        if (look.last_line < 0 && look.clean_to >= 0) to = std::max(to, piece_of(look.clean_to));
     }
     to = pass_end<std::int64_t>(to, mark, record_end, -1);
     catalogue_move_to(fp, to > start ? to : start);

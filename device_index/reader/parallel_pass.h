@@ -8,8 +8,7 @@
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/pass_look.h"
 
-// Whether workers pay for the rest of fp's file: a regular file opened by path, large enough,
-// with the processors for them.
+// Whether workers pay for the rest of fp's file: opened by path, large, with the processors.
 bool parallel_pass_pays(const catalogue_stream* fp);
 
 // Moves fp, at a piece start between records, to where the one-core pass-over over the rest of
@@ -17,5 +16,3 @@ bool parallel_pass_pays(const catalogue_stream* fp);
 // reading then meets); true when fp moved, with every worker ended.
 template <pass_query Query>
 bool parallel_pass(catalogue_stream* fp, const Query& query);
-extern template bool parallel_pass(catalogue_stream* fp, const lookup_query& query);
-extern template bool parallel_pass(catalogue_stream* fp, const search_query& query);

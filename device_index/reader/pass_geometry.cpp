@@ -1,5 +1,6 @@
 #include "device_index/reader/pass_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "device_index/reader/byte_scan.h"
@@ -21,18 +22,20 @@ bool holds_zero(const char* start, const char* stop) {
     return std::memchr(start, '\0', static_cast<std::size_t>(stop - start)) != nullptr;
 }
 
-// The pieces the search's reads make of the line [start, lf], whose only carriage return stands
-// just before lf, if anywhere.
+// The pieces the search's reads make of the line [start, lf], a CR only just before lf.
 std::ptrdiff_t pieces_of(const char* start, const char* lf) {
     const std::ptrdiff_t dropped = lf > start && lf[-1] == '\r' ? 1 : 0;
     return (lf - start + 1 - dropped + longest_piece - 1) / longest_piece;
 }
 
 // Piece `piece` of the line at start follows enough pieces without the header mark to end a
-// record: that many of its own, then those of the lines before it, back to from or until there
-// are as many as a record has fixed lines (any when from_between), none of those lines marked.
+// record: its own line's before it, then those of the lines before, back to from or until there
+// are as many as a record has fixed lines (any when from_between).
 bool follows_unmarked(const char* from, const char* start, std::ptrdiff_t piece,
                       bool from_between) {
+    const std::ptrdiff_t own = std::min<std::ptrdiff_t>(piece, record_format::fixed_lines);
+    const char* piece_from = start + piece * longest_piece;
+    if (holds_header(piece_from - own * longest_piece, piece_from)) return false;
     std::ptrdiff_t before_it = piece;
     while (before_it < record_format::fixed_lines && start > from) {
         const char* before = line_start(from, start - 1);
@@ -43,9 +46,8 @@ bool follows_unmarked(const char* from, const char* start, std::ptrdiff_t piece,
     return from_between || before_it >= record_format::fixed_lines;
 }
 
-// The separator at mark in the line [start, lf] ends a record or stands between records as the
-// search reads it: the line holds no header mark and no zero byte, and the pattern lies within
-// one of its pieces, which follows enough unmarked ones.
+// The separator at mark in the line [start, lf] ends a record or stands between records: no mark
+// or zero byte in the line, the pattern within one piece, which follows enough unmarked ones.
 bool ends_a_record(const char* from, const char* start, const char* mark, const char* lf,
                    bool from_between) {
     if (holds_header(start, lf) || holds_zero(start, lf)) return false;
@@ -54,9 +56,8 @@ bool ends_a_record(const char* from, const char* start, const char* mark, const 
     return follows_unmarked(from, start, piece, from_between);
 }
 
-// The end of the piece holding the separator at mark, in a line from start that goes on past that
-// piece, when that piece ends a record as ends_a_record's does (no zero byte before the pattern),
-// ending before limit; else nullptr. *earlier is where an earlier separator may end whole.
+// The end of the piece holding the separator at mark, in a line from start that goes on past it,
+// when the piece ends a record and before limit, or nullptr; *earlier: where one may end before.
 const char* piece_record_end(const char* from, const char* start, const char* mark,
                              const char* limit, bool from_between, const char** earlier) {
     const std::ptrdiff_t piece = (mark - start) / longest_piece;
@@ -73,9 +74,6 @@ const char* piece_record_end(const char* from, const char* start, const char* ma
         std::memchr(mark, '\n', static_cast<std::size_t>(piece_end - mark)) != nullptr)
         return nullptr;
     if (holds_header(piece_from, piece_end) || holds_zero(piece_from, mark)) return nullptr;
-    const std::ptrdiff_t within =
-        piece < record_format::fixed_lines ? piece : record_format::fixed_lines;
-    if (holds_header(piece_from - within * longest_piece, piece_from)) return nullptr;
     return follows_unmarked(from, start, piece, from_between) ? piece_end : nullptr;
 }
 

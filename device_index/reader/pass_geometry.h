@@ -18,12 +18,10 @@ constexpr Place piece_on_grid(Place line, Place at, std::ptrdiff_t piece) {
     return line + (at - line) / piece * piece;
 }
 
-// The start of the line holding at: just after the last line feed in [from, at), else from
-// (reads restart their pieces at from).
+// Just after the last line feed in [from, at), else from (reads restart their pieces there).
 const char* line_start(const char* from, const char* at);
 
-// The line starts of places met in order in text that starts a piece, each stretch looked through
-// once (text whose lines end in carriage returns alone is one line of many places).
+// The line starts of places met in order from a piece start, each byte looked through once.
 struct line_starts {
     const char* line;  // the start of the line holding `seen`
     const char* seen;
@@ -48,6 +46,6 @@ const char* first_piece_start_from(const char* from, const char* to, const char*
 // whatever the reading was doing before them, it ends a record or comes between records there.
 const char* record_end_before(const char* from, const char* limit, bool from_between);
 
-// From `from`, between records at a piece start, the records of a line of many pieces followed
-// piece by piece up to its line feed or limit: the end of the last one by then, or nullptr.
+// The end of the last record by the line feed or limit, from `from` between records at a piece
+// start, the records of a line of many pieces followed piece by piece; or nullptr.
 const char* records_by_piece(const char* from, const char* limit);

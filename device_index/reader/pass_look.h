@@ -23,8 +23,7 @@ struct stretch {
     const char* upto;
     const char* to;
     line_known known;
-    // Closed up (catalogue_close_up): lines ended by carriage returns alone are one line of many
-    // records, which the search follows piece by piece.
+    // Closed up (catalogue_close_up): lines ended by CR alone are one line, followed by piece.
     bool closed_up = false;
 };
 
@@ -44,9 +43,8 @@ struct pass_answer {
     const char* record_end = nullptr;
 };
 
-// Where the reading may pass to from `end` (the first stop, else where the text was passed to)
-// given the first mark's piece and the last sure record end, `none` for no place, in pointers
-// and in file offsets alike.
+// Where the reading may pass to from `end` (the first stop, else passed) given the answers' mark
+// and record_end, `none` for no place: for pointers and file offsets alike.
 template <class Place>
 constexpr Place pass_end(Place end, Place mark, Place record_end, Place none) {
     const Place unmarked = mark != none && mark < end ? mark : end;
@@ -69,8 +67,7 @@ struct lookup_query {
     static constexpr std::ptrdiff_t piece = scan_piece;
     using scratch = header_places;
     std::int16_t number;
-    // The first piece of s whose mark may stand in a header of number, or a stop; ahead holds
-    // the places gathered from s.from on and gathers more as they are needed.
+    // The first piece of s whose mark may stand in a header of number, or a stop.
     pass_answer look(const stretch& s, header_places* ahead) const;
 };
 

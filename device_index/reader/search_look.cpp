@@ -33,8 +33,7 @@ const char* first_match(const search_query& q, const char* from, const char* to,
     return hit;
 }
 
-// The look where the line's pieces are not known (no line feed is looked for): the places
-// themselves, of what starts before s.upto.
+// The look where the line's pieces are not known: the places themselves, no line feed looked for.
 pass_answer look_in_unknown_line(const search_query& q, const stretch& s) {
     const auto length = static_cast<std::ptrdiff_t>(q.length);
     pass_answer a;

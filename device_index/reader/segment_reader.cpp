@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::size_t block_size = catalogue_stream::block_size;
 
-// What a reader asks for past the segment's end at first while its last piece goes on (twice as
-// much at each read after).
+// Read past the segment's end at first while its last piece goes on (twice as much each time).
 constexpr std::size_t tail_read = 256;
 
 // Reads more of the file after what the block holds, at most `most`; the count, 0 at the end or
@@ -35,8 +34,7 @@ void drop_before(reader_block* b, std::int64_t at) {
     b->length -= n;
 }
 
-// Bytes kept from one read to the next before the first line start, so that what stands across
-// two reads is seen whole.
+// Kept from one read to the next before the first line start: what stands across is seen whole.
 constexpr std::size_t kept_across = 32;
 
 // Fills the block from the segment's first line start (after the first line feed from the byte
@@ -47,22 +45,20 @@ bool find_first_line(const pass_plan<Query>& plan, std::int64_t from, std::int64
                      reader_block* b, segment_look* look) {
     b->base = from - 1;
     b->length = 0;
-    std::int64_t looked_to = from;    // the text before it is looked through
-    std::int64_t lf_from = from - 1;  // the look for a line feed goes on from here
+    std::int64_t looked_to = from;  // the text before it is looked through
     for (;;) {
-        const std::int64_t read_to = b->base + static_cast<std::int64_t>(b->length);
-        const std::int64_t left = end > read_to ? end - read_to : 0;
-        const std::ptrdiff_t got = read_more(plan, b, static_cast<std::size_t>(left) + tail_read);
+        const std::size_t read = b->length;  // the text before it holds no line feed
+        const std::int64_t left = end - b->base - static_cast<std::int64_t>(read);
+        const std::ptrdiff_t got = read_more(
+            plan, b, static_cast<std::size_t>(std::max<std::int64_t>(left, 0)) + tail_read);
         const bool at_end = got <= 0;
         if (!at_end) b->length += static_cast<std::size_t>(got);
         const char* text = b->text;
         const std::int64_t length = static_cast<std::int64_t>(b->length);
         const auto offset_of = [&](std::int64_t at) { return at - b->base; };
-        const void* lf = std::memchr(text + offset_of(lf_from), '\n',
-                                     static_cast<std::size_t>(length - offset_of(lf_from)));
+        const void* lf = std::memchr(text + read, '\n', b->length - read);
         const std::int64_t line =
             lf != nullptr ? b->base + (static_cast<const char*>(lf) - text) + 1 : -1;
-        if (lf == nullptr) lf_from = b->base + length;
         // What lies before the line start, or all but the last bytes (seen whole next time).
         std::int64_t upto = line >= 0 ? line
                             : at_end  ? b->base + length

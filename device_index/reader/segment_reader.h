@@ -51,7 +51,3 @@ struct reader_block {
 // once with another segment and block, and it gives up after a segment known to stop.
 template <pass_query Query>
 segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b);
-extern template segment_look look_through(pass_plan<lookup_query>& plan, std::size_t i,
-                                          reader_block b);
-extern template segment_look look_through(pass_plan<search_query>& plan, std::size_t i,
-                                          reader_block b);
