@@ -12,7 +12,7 @@
 void skip_to_header_line(catalogue_stream* fp, int16_t device_number, header_places* ahead);
 
 // After a try that moved nothing the search's pass-over waits twice as many records as the last
-// time: a stretch it cannot pass would otherwise be looked through once for every record in it.
+// time: a stretch it cannot pass (no sure record end) would be looked through once per record.
 struct skip_backoff {
     int16_t wait = 0;       // records still to be read before the next try
     int16_t next_wait = 1;  // the wait after the next try that moves nothing
