@@ -2,9 +2,7 @@
 // stands for a header that may carry the number looked for.
 #include <cstring>
 
-#include "device_index/reader/byte_scan.h"
 #include "device_index/reader/lines.h"
-#include "device_index/reader/pass_geometry.h"
 #include "device_index/reader/pass_look.h"
 #include "device_index/reader/record_format.h"
 

@@ -2,9 +2,6 @@
 // workers read into blocks of their own; the first stop in file order ends the pass-over there.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "device_index/reader/catalogue.h"
 #include "device_index/reader/pass_look.h"
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device_index/reader/byte_scan.h"
-#include "device_index/reader/pass_geometry.h"
 #include "device_index/reader/pass_look.h"
 #include "device_index/reader/record_format.h"
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t block_size = catalogue_stream::block_size;
-
 // Read past the segment's end at first while its last piece goes on (twice as much each time).
 constexpr std::size_t tail_read = 256;
 
@@ -18,7 +16,7 @@ constexpr std::size_t tail_read = 256;
 // for a full block, -1 on an error.
 template <class Query>
 std::ptrdiff_t read_more(const pass_plan<Query>& plan, reader_block* b, std::size_t most) {
-    const std::size_t room = block_size - b->length;
+    const std::size_t room = catalogue_stream::block_size - b->length;
     const std::size_t size = most < room ? most : room;
     if (size == 0) return 0;
     return catalogue_read_at(plan.fp, b->text + b->length, size,
@@ -147,7 +145,7 @@ segment_look look_through(pass_plan<Query>& plan, std::size_t i, reader_block b)
         const bool past_end = b.base + static_cast<std::int64_t>(b.length) >= end;
         const std::size_t want =
             past_end ? tail : static_cast<std::size_t>(end - b.base) - b.length + tail_read;
-        if (past_end && tail < block_size) tail *= 2;
+        if (past_end && tail < catalogue_stream::block_size) tail *= 2;
         const std::ptrdiff_t got = given_up ? 0 : read_more(plan, &b, want);
         if (got <= 0) {  // the file's end or a read error
             look.stopped = true;
