@@ -6,8 +6,8 @@
 
 #include "device_index/reader/record_format.h"
 
-// Text is looked at as it stands in a block: the scans' stops (byte_scan.h) keep a stray carriage
-// return out of the pieces counted here, of a line each reading makes (its read size less one).
+// The pieces of a line each reading makes (its read size less one), counted in a block's text as
+// it stands: the scans' stops (byte_scan.h) keep a stray carriage return out of them.
 inline constexpr std::ptrdiff_t scan_piece = record_format::scan_read_size - 1;
 inline constexpr std::ptrdiff_t search_piece = record_format::line_read_size - 1;
 inline constexpr auto mark_length = static_cast<std::ptrdiff_t>(record_format::header_mark_length);
@@ -21,7 +21,8 @@ constexpr Place piece_on_grid(Place line, Place at, std::ptrdiff_t piece) {
 // Just after the last line feed in [from, at), else from (reads restart their pieces there).
 const char* line_start(const char* from, const char* at);
 
-// The line starts of places met in order from a piece start, each byte looked through once.
+// The line starts of places met in order from a piece start, each byte looked through once: a
+// line of many places (lines ended by carriage returns alone are one) costs one look.
 struct line_starts {
     const char* line;  // the start of the line holding `seen`
     const char* seen;

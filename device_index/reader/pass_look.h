@@ -23,7 +23,7 @@ struct stretch {
     const char* upto;
     const char* to;
     line_known known;
-    // Closed up (catalogue_close_up): lines ended by CR alone are one line, followed by piece.
+    // Closed up (catalogue_close_up): lines ended by CR alone make one line, read piece by piece.
     bool closed_up = false;
 };
 

@@ -38,8 +38,8 @@ struct pass_plan {
     std::atomic<std::size_t> folded{0};         // the segments published as passed over
 };
 
-// A reader's block (block_size bytes on a cache line) and the text it looks at, `length` bytes of
-// the file from `base` in it, or for the first segment at first where the stream holds them.
+// A reader's block (a stream block's size, on a cache line) and the text it looks at: `length`
+// bytes of the file from `base`, in the block or, for the first segment at first, the stream's.
 struct reader_block {
     char* text;
     const char* view = text;
