@@ -1,6 +1,5 @@
-// The vector lanes of the byte scans: for each width a few operations on a stretch of bytes (load,
-// splat, compare, and, or, the mask of lanes), and the looks at a stretch and a step written once
-// over them. Included by the scans' loops (byte_scan_loops.h) alone.
+// The vector lanes of the byte scans: each width's few operations on a stretch of bytes, and the
+// looks at a stretch and at a step written once over them. Included by byte_scan_loops.h alone.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +7,8 @@
 
 #include "device_index/reader/record_format.h"
 
-// Each width's code is compiled in a file of its own, for the processor features it needs
-// (CMakeLists.txt): SIMDe gives the processor's own instructions where the file is compiled for
-// them, and emulates them in SSE2 (or any processor's vectors) where it is not. So everything here
-// and in the loops over it has internal linkage, a copy per file, never one file's copy run by
-// another, and vector values pass only between functions of one file, built alike.
+// SIMDe gives the processor's own instructions where a width's file is compiled for them and
+// emulates them where not: so all here has internal linkage, a copy per file, never run by another.
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512/cmpeq.h>
 #include <simde/x86/avx512/loadu.h>
@@ -25,19 +21,11 @@
 namespace byte_lanes {
 namespace {
 
-// The first and last byte of a text as every lane compares them: each with its case folded
-// away where asked, and the bit that folds it.
-struct probe_bytes {
-    char first, last, first_fold, last_fold;
-};
-
-// The bytes one step of the scans' loops looks at, in one stretch of lanes or several: the places
-// of a step come from one 64-bit mask, and whether it holds anything at all from one test.
+// The bytes of one step of the loops, in one stretch of lanes or several: its places fit one mask.
 constexpr std::size_t step = 64;
 
-// A width's operations. bytes holds a stretch, one byte a lane; a compare's verdict holds each
-// lane's answer (a register of all-ones lanes for 16 and 32, a mask for 64) until mask() gives it
-// as bits, lane i in bit i.
+// A width's operations: bytes holds one byte a lane; a verdict holds a compare's answer per lane
+// (all-ones lanes for 16 and 32, a mask for 64) until mask() gives it, lane i in bit i.
 
 // SSE2's 16 lanes, which every x86-64 processor has.
 struct lanes_16 {
@@ -81,7 +69,7 @@ struct lanes_32 {
     static bool none(verdict v) { return simde_mm256_testz_si256(v, v) != 0; }
 };
 
-// AVX-512's 64 lanes (its byte instructions): a compare gives its 64 bits at once.
+// AVX-512's 64 lanes (its byte instructions).
 struct lanes_64 {
     static constexpr std::size_t width = 64;
     using bytes = simde__m512i;
@@ -100,17 +88,12 @@ struct lanes_64 {
     static bool none(verdict v) { return v == 0; }
 };
 
-// The first and last byte of a text in every lane, and the bits that fold their case.
+// A text's first and last byte in every lane, each OR-ed with the bit that folds its case away
+// where it is matched in either case, and those bits.
 template <class lanes>
 struct probe {
     typename lanes::bytes first, last, first_fold, last_fold;
 };
-
-template <class lanes>
-probe<lanes> probe_for(probe_bytes b) {
-    return {lanes::splat(b.first), lanes::splat(b.last), lanes::splat(b.first_fold),
-            lanes::splat(b.last_fold)};
-}
 
 // The bytes of a line's end and of the text's end in every lane.
 template <class lanes>
@@ -122,8 +105,8 @@ struct line_bytes {
     typename lanes::bytes one = lanes::splat(1);
 };
 
-// The places of the stretch at s where a text of k bytes may start: its first byte at the place
-// and its last k - 1 bytes on, with their case folded where the probe folds it.
+// The places of the stretch at s where a text of k bytes may start: its first byte there and its
+// last k - 1 bytes on.
 template <class lanes>
 typename lanes::verdict start_hits(const char* s, std::size_t k, const probe<lanes>& p) {
     using l = lanes;
@@ -131,10 +114,8 @@ typename lanes::verdict start_hits(const char* s, std::size_t k, const probe<lan
                    l::equal(l::either_bits(l::load(s + k - 1), p.last_fold), p.last));
 }
 
-// The places of the stretch at s where text (k bytes, probe p) or mark (m bytes, probe q) may
-// start, as start_hits gives them for each, or a stop stands, as stop_hits gives them: the lanes
-// of each look hold zero where it holds (a loaded byte XOR-ed with the byte wanted is zero where
-// they are the same), so that their least tells all three in one compare, not seven.
+// start_hits for text (k, p) and for mark (m, q), and stop_hits, in one compare, not seven: each
+// look's lanes hold zero where it holds (a byte XOR the byte wanted), so their least tells all.
 template <class lanes>
 typename lanes::verdict text_mark_or_stop_hits(const char* s, std::size_t k, const probe<lanes>& p,
                                                std::size_t m, const probe<lanes>& q,
@@ -166,13 +147,7 @@ typename lanes::verdict stop_hits(const char* s, const line_bytes<lanes>& b) {
                      l::equal(here, b.mark));
 }
 
-template <class lanes>
-typename lanes::verdict line_feed_hits(const char* s, const line_bytes<lanes>& b) {
-    return lanes::equal(lanes::load(s), b.lf);
-}
-
-// The verdicts of the n stretches of lanes from s that hits gives, joined pairwise, so that the
-// joins of a step do not wait on one another.
+// The verdicts of hits over the n stretches from s, joined pairwise so that no join waits on all.
 template <class lanes, std::size_t n, class look>
 typename lanes::verdict joined(const char* s, look hits) {
     if constexpr (n == 1) {
@@ -184,14 +159,13 @@ typename lanes::verdict joined(const char* s, look hits) {
     }
 }
 
-// Whether no stretch of the step at s holds a lane that hits gives (a function of a stretch's
-// start): the stretches' verdicts joined, then one test.
+// Whether hits (a look at a stretch) holds in no lane of the step at s, told by one test.
 template <class lanes, class look>
 bool step_quiet(const char* s, look hits) {
     return lanes::none(joined<lanes, step / lanes::width>(s, hits));
 }
 
-// The lanes of the step at s that hits gives, as one mask of the step's places.
+// The lanes of the step at s where hits holds, as one mask of the step's places.
 template <class lanes, class look>
 std::uint64_t step_mask(const char* s, look hits) {
     std::uint64_t bits = 0;

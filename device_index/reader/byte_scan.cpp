@@ -1,10 +1,8 @@
-// One probe, written once over a width's few lane operations, finds a text by its first and last
-// byte at every place of a stretch at once; AVX-512 gives it 64 lanes, AVX2 32 and SSE2 16, and
-// SIMDe's emulation of AVX-512 64 on any processor. The processor is asked once, for every
-// feature each width's file is compiled for; only these files and their lanes (byte_lanes.h)
-// know of vector instructions.
+// The finders over the scans of the widest lanes the processor has (asked once), and the
+// carriage returns dropped 16 bytes at a time; built for any processor.
 #include "device_index/reader/byte_scan.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -16,73 +14,50 @@
 namespace {
 
 using byte_lanes::is_stop;
-using byte_lanes::same_at;
-
+using byte_lanes::lanes_16;
+using byte_lanes::lanes_64;
 using byte_lanes::scan_set;
+using byte_lanes::scans_of;
 
-// Whether the processor has every feature a width's file is compiled for (CMakeLists.txt and the
-// file's own check name the same): asked here, in code built for any x86-64 processor.
-bool has_avx2_32() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-           __builtin_cpu_supports("bmi");
-#else
-    return false;
-#endif
+// The scans on the given lanes; the emulated 64 are this file's own, built for any processor.
+const scan_set& scans_on(scan_lanes lanes) {
+    static constexpr const scan_set* all[] = {&scans_of<lanes_16>, &byte_lanes::scans_avx2_32,
+                                              &byte_lanes::scans_avx512_64, &scans_of<lanes_64>};
+    return *all[static_cast<std::size_t>(lanes)];
 }
 
-bool has_avx512_64() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && has_avx2_32();
-#else
-    return false;
-#endif
-}
-
-// Each choice's scans and whether this processor can run them, in the order of scan_lanes. The
-// emulated 64 lanes are this file's own, compiled for any processor.
-struct lanes_choice {
-    const scan_set* scans;
-    bool present;
-};
-
-const lanes_choice& choice(scan_lanes lanes) {
-    static const lanes_choice choices[] = {{&byte_lanes::scans_of<byte_lanes::lanes_16>, true},
-                                           {&byte_lanes::scans_avx2_32, has_avx2_32()},
-                                           {&byte_lanes::scans_avx512_64, has_avx512_64()},
-                                           {&byte_lanes::scans_of<byte_lanes::lanes_64>, true}};
-    return choices[static_cast<std::size_t>(lanes)];
-}
-
-// The lanes this processor has, widest first, then the emulated 64; asked once, among the static
-// initialisers (__builtin_cpu_init first, as libgcc's own may not have run yet).
+// The lanes this processor has, widest first, then the emulated 64: asked once, among the static
+// initialisers (__builtin_cpu_init first, as libgcc's own may not have run yet), for every feature
+// each width's file is compiled for (CMakeLists.txt and the file's own check name the same).
 struct lanes_list {
     scan_lanes lanes[4];
     std::size_t n = 0;
 };
 
 lanes_list lanes_of_this_processor() {
+    lanes_list list;
 #if defined(__x86_64__)
     __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi");
+    if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        list.lanes[list.n++] = scan_lanes::avx512_64;
+    if (avx2) list.lanes[list.n++] = scan_lanes::avx2_32;
 #endif
-    lanes_list list;
-    for (const scan_lanes l :
-         {scan_lanes::avx512_64, scan_lanes::avx2_32, scan_lanes::sse2_16, scan_lanes::portable_64})
-        if (choice(l).present) list.lanes[list.n++] = l;
+    list.lanes[list.n++] = scan_lanes::sse2_16;
+    list.lanes[list.n++] = scan_lanes::portable_64;
     return list;
 }
 
 const lanes_list lanes_here = lanes_of_this_processor();
 
 // The scans in use: the widest lanes, but where a test or the benchmark chooses others.
-std::atomic<const scan_set*> scans_used{choice(lanes_here.lanes[0]).scans};
+std::atomic<const scan_set*> scans_used{&scans_on(lanes_here.lanes[0])};
 
 const scan_set& scans() { return *scans_used.load(std::memory_order_relaxed); }
 
-// Drops the carriage returns of 16 bytes at a time from *in to *out while 16 remain before stop
-// (*out is *in, or apart from it with room for as many bytes):
-// a stretch with at most one (the usual line end) is closed up by a shift without a branch; only
-// one with more goes byte by byte.
+// Drops the carriage returns from *in to *out, 16 bytes at a time while 16 remain before stop: a
+// stretch with one at most (the usual line end) is closed up by a shift without a branch.
 void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
     const simde__m128i cr = simde_mm_set1_epi8('\r');
     const simde__m128i places =
@@ -116,44 +91,23 @@ void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
 
 const char* text_or_stop_find(const char* from, const char* to, const char* text, std::size_t k,
                               bool any_case) {
-    if (k == 0) return nullptr;
-    const char* at = from;
-    if (const char* found = scans().find_or_stop(&at, to, text, k, any_case)) return found;
-    for (; at < to; ++at) {
-        if (is_stop(at, to)) return at;
-        if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
-    }
-    return nullptr;
+    return k == 0 ? nullptr : scans().find_or_stop(from, to, text, k, any_case);
 }
 
 const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
                                    std::size_t k, bool any_case, const char* mark, std::size_t m,
                                    bool* line_feed) {
-    const bool asked = line_feed != nullptr;
     bool not_asked = true;  // a line feed taken as seen: none is looked for
-    if (!asked) line_feed = &not_asked;
-    *line_feed = true;
+    bool* seen = line_feed != nullptr ? line_feed : &not_asked;
+    *seen = line_feed == nullptr || k == 0 || m == 0;
     if (k == 0 || m == 0) return nullptr;
-    *line_feed = !asked;
-    const char* at = from;
-    if (const char* found = scans().either(&at, to, text, k, any_case, mark, m, line_feed))
-        return found;
-    for (; at < to; *line_feed |= *at == '\n', ++at) {
-        if (is_stop(at, to)) return at;
-        if (to - at >= static_cast<std::ptrdiff_t>(k) && same_at(at, text, k, any_case)) return at;
-        if (to - at >= static_cast<std::ptrdiff_t>(m) && same_at(at, mark, m, false)) return at;
-    }
-    return nullptr;
+    return scans().either(from, to, text, k, any_case, mark, m, seen);
 }
 
 const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
                       bool any_case) {
     if (k == 0 || to - from < static_cast<std::ptrdiff_t>(k)) return nullptr;
-    const char* at = from;
-    if (const char* found = scans().find(&at, to, text, k, any_case)) return found;
-    for (const char* last_start = to - k; at <= last_start; ++at)
-        if (same_at(at, text, k, any_case)) return at;
-    return nullptr;
+    return scans().find(from, to, text, k, any_case);
 }
 
 const char* separator_find_last(const char* from, const char* to) {
@@ -211,8 +165,8 @@ const char* scan_lanes_name(scan_lanes lanes) {
 std::span<const scan_lanes> scan_lanes_here() { return {lanes_here.lanes, lanes_here.n}; }
 
 scan_lanes_guard::scan_lanes_guard(scan_lanes lanes) : before_(&scans()) {
-    const lanes_choice& wanted = choice(lanes);
-    scans_used.store(wanted.present ? wanted.scans : choice(lanes_here.lanes[0]).scans);
+    const std::span<const scan_lanes> here = scan_lanes_here();
+    scans_used.store(&scans_on(std::ranges::find(here, lanes) != here.end() ? lanes : here[0]));
 }
 
 scan_lanes_guard::~scan_lanes_guard() { scans_used.store(static_cast<const scan_set*>(before_)); }

@@ -1,7 +1,5 @@
-// The scans' loops, written once over a width's lanes (byte_lanes.h), and the byte-by-byte looks
-// they share with the finders. Included by the scans' files, one per width and the finders'
-// (byte_scan.cpp): everything here has internal linkage, as in byte_lanes.h, and counts bits
-// with the compiler's builtins, not the standard library's shared inline functions.
+// The scans' loops, written once over a width's lanes (byte_lanes.h), each ending byte by byte.
+// Internal linkage, and bits counted by builtins, not by the library's shared inline functions.
 #pragma once
 
 #include <cstddef>
@@ -12,21 +10,18 @@
 
 namespace byte_lanes {
 
-// The scans of one width, as the finders call them: each looks from *at on and leaves it where
-// the lanes stopped, for the byte-by-byte look to go on.
+// The scans of one width, as the finders in byte_scan.h call them (places as text_places does).
+using find_scan = const char* (*)(const char* from, const char* to, const char* text, std::size_t k,
+                                  bool any_case);
 struct scan_set {
-    const char* (*find)(const char** at, const char* to, const char* text, std::size_t k,
-                        bool any_case);
-    const char* (*find_or_stop)(const char** at, const char* to, const char* text, std::size_t k,
-                                bool any_case);
-    const char* (*either)(const char** at, const char* to, const char* text, std::size_t k,
+    find_scan find, find_or_stop;
+    const char* (*either)(const char* from, const char* to, const char* text, std::size_t k,
                           bool any_case, const char* mark, std::size_t m, bool* line_feed);
     std::size_t (*places)(const char** at, const char* end, const char* to, const char* text,
                           std::size_t k, const char** places, std::size_t room, const char** stop);
 };
 
-// The scans compiled for the processors that have AVX2 (with POPCNT and BMI) and AVX-512 (its
-// byte instructions, with the same), each in a file of its own.
+// The scans compiled for AVX2 and for AVX-512, each with POPCNT and BMI, in files of their own.
 extern const scan_set scans_avx2_32;
 extern const scan_set scans_avx512_64;
 
@@ -54,99 +49,11 @@ inline bool is_stop(const char* at, const char* to) {
            (*at == '\r' && (at + 1 == to || at[1] != '\n'));
 }
 
-// The candidate places of a stretch, lowest first: hits of the first and last byte (checked
-// whole here) and stops (taken as they are). nullptr when none holds.
-inline const char* first_of(const char* at, std::uint64_t starts, std::uint64_t stops,
-                            const char* text, std::size_t k, bool any_case) {
-    for (std::uint64_t bits = starts | stops; bits != 0; bits &= bits - 1) {
-        const int i = __builtin_ctzll(bits);
-        if ((stops >> i & 1u) != 0 || same_at(at + i, text, k, any_case)) return at + i;
-    }
-    return nullptr;
-}
-
-// The lowest bit set in bits, or the last of the `width` it holds when none is: the place it
-// gives lies in the stretch either way, and the count is never 0, so it needs no branch.
-inline int lowest_or_last(std::uint64_t bits, std::size_t width) {
-    return __builtin_ctzll(bits | std::uint64_t{1} << (width - 1));
-}
-
-// Writes the places of the bits set in bits (a mask of `width` places from s) to places[n] on;
-// returns the new count. The first is written whatever the count (places has room for it; with
-// no bit set it is a place that is not counted), so that the usual step, with no place or one,
-// goes without a branch the processor would mispredict at every header.
-inline std::size_t put_places(const char* s, std::uint64_t bits, std::size_t width,
-                              const char** places, std::size_t n) {
-    const auto count = static_cast<std::size_t>(__builtin_popcountll(bits));
-    places[n] = s + lowest_or_last(bits, width);
-    for (std::size_t i = 1; i < count; ++i) {
-        bits &= bits - 1;
-        places[n + i] = s + __builtin_ctzll(bits);
-    }
-    return n + count;
-}
-
-inline probe_bytes probe_of(const char* text, std::size_t k, bool any_case) {
-    const unsigned char first_fold = fold_bit(text[0], any_case);
-    const unsigned char last_fold = fold_bit(text[k - 1], any_case);
-    return {static_cast<char>(text[0] | first_fold), static_cast<char>(text[k - 1] | last_fold),
-            static_cast<char>(first_fold), static_cast<char>(last_fold)};
-}
-
-// The bytes a stretch's loads reach past its start, for texts of k bytes: the stretch itself, and
-// the text's last byte (or the byte after a carriage return) for its last place.
-inline std::ptrdiff_t reach_of(std::size_t width, std::size_t k) {
-    return static_cast<std::ptrdiff_t>((k > 2 ? k - 1 : 1) + width);
-}
-
-// The probe loop over lanes::width places at a time, from *at while the text fits before to;
-// *at is left where it stopped. A stretch is loaded twice, at s and k - 1 bytes on, so that
-// lane i of the two loads holds s[i] and s[i + k - 1]: the first and last byte the text would
-// have at place i. For "Device #" (k = 8) over the stretch s = "xxDevice #12...":
-//
-//     lane i              0   1   2   3   4   5   6  ...
-//     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
-//     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
-//
-// (_ is a blank.) Both compares hold in lane 2 alone, so s + 2 is the one place whose eight bytes
-// are compared. With any case, 0x20 is OR-ed into the loaded bytes and the probe alike where the
-// text has a letter, so 'd' meets 'D'. Stray carriage returns are found the same way with a shift
-// of one: lane i of the load at s + 1 holds s[i + 1], which must not be a line feed; a 0x1A is a
-// stop wherever it stands.
-template <class lanes, bool with_stops>
-const char* probe_loop(const char** at, const char* to, const char* text, std::size_t k,
-                       bool any_case) {
-    const probe<lanes> p = probe_for<lanes>(probe_of(text, k, any_case));
-    const line_bytes<lanes> b;
-    const auto hits = [&](const char* t) {
-        if constexpr (with_stops) return lanes::either(start_hits(t, k, p), stop_hits(t, b));
-        return start_hits(t, k, p);
-    };
-    constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
-    const std::ptrdiff_t reach = reach_of(lanes::width, k);
-    const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
-    const char* s = *at;
-    for (;;) {
-        // A step at a time while it holds neither a candidate nor a stop: one test for it all.
-        while (to - s >= step_reach && step_quiet<lanes>(s, hits)) s += step;
-        if (to - s < reach) break;
-        // The step that holds one (or the last bytes), stretch by stretch.
-        for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
-            const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
-            const std::uint64_t stops = with_stops ? lanes::mask(stop_hits(s, b)) : 0;
-            if ((starts | stops) != 0)
-                if (const char* found = first_of(s, starts, stops, text, k, any_case)) return found;
-        }
-    }
-    *at = s;
-    return nullptr;
-}
-
-// The candidate places of a stretch for two texts at once, lowest first: hits of either's first
-// and last byte (checked whole here against their own text) and stops (taken as they are).
-const char* first_of_two(const char* at, std::uint64_t starts, std::uint64_t marks,
-                         std::uint64_t stops, const char* text, std::size_t k, bool any_case,
-                         const char* mark, std::size_t m) {
+// The first place of a stretch that is a stop, or a hit of text's (or mark's, matched exactly)
+// first and last byte that the whole of it confirms; nullptr when none is.
+inline const char* first_of(const char* at, std::uint64_t stops, std::uint64_t starts,
+                            const char* text, std::size_t k, bool any_case, std::uint64_t marks = 0,
+                            const char* mark = nullptr, std::size_t m = 0) {
     for (std::uint64_t bits = starts | marks | stops; bits != 0; bits &= bits - 1) {
         const int i = __builtin_ctzll(bits);
         if ((stops >> i & 1u) != 0) return at + i;
@@ -156,23 +63,105 @@ const char* first_of_two(const char* at, std::uint64_t starts, std::uint64_t mar
     return nullptr;
 }
 
-// The probe loop for text (any case where asked), mark (exactly) and the stops at once: two
-// probes over the same loads, so that a stretch with none of the three is looked at once. The
-// loads reach as far as the longer text needs; *at is left where it stopped.
-// *line_feed is set where a line feed stands in a stretch it looked at; once it is set, line
-// feeds are no longer looked for (a long line without one costs no compare more than needed).
+// The loops' end, byte by byte from s: the first stop (with_stops), or place where text or mark
+// (m > 0) stands whole before to. Sets *line_feed when it passes a line feed.
+inline const char* first_by_bytes(const char* s, const char* to, bool with_stops, const char* text,
+                                  std::size_t k, bool any_case, const char* mark, std::size_t m,
+                                  bool* line_feed) {
+    for (; s < to; *line_feed |= *s == '\n', ++s) {
+        if (with_stops && is_stop(s, to)) return s;
+        if (to - s >= static_cast<std::ptrdiff_t>(k) && same_at(s, text, k, any_case)) return s;
+        if (m != 0 && to - s >= static_cast<std::ptrdiff_t>(m) && same_at(s, mark, m, false))
+            return s;
+    }
+    return nullptr;
+}
+
+// The places of the bits of a mask of `width` places from s, written to places[n] on; returns
+// the new count. The first is written whatever the count (places has room), so that the usual
+// step, with no place or one, goes without a branch the processor would mispredict at headers.
+inline std::size_t put_places(const char* s, std::uint64_t bits, std::size_t width,
+                              const char** places, std::size_t n) {
+    const auto count = static_cast<std::size_t>(__builtin_popcountll(bits));
+    // The lowest bit, or with none the last place (never a count of 0): no branch.
+    places[n] = s + __builtin_ctzll(bits | std::uint64_t{1} << (width - 1));
+    for (std::size_t i = 1; i < count; ++i) {
+        bits &= bits - 1;
+        places[n + i] = s + __builtin_ctzll(bits);
+    }
+    return n + count;
+}
+
 template <class lanes>
-const char* either_loop(const char** at, const char* to, const char* text, std::size_t k,
-                        bool any_case, const char* mark, std::size_t m, bool* line_feed) {
-    const probe<lanes> p = probe_for<lanes>(probe_of(text, k, any_case));
-    const probe<lanes> q = probe_for<lanes>(probe_of(mark, m, false));
+probe<lanes> probe_of(const char* text, std::size_t k, bool any_case) {
+    const auto first_fold = static_cast<char>(fold_bit(text[0], any_case));
+    const auto last_fold = static_cast<char>(fold_bit(text[k - 1], any_case));
+    return {lanes::splat(static_cast<char>(text[0] | first_fold)),
+            lanes::splat(static_cast<char>(text[k - 1] | last_fold)), lanes::splat(first_fold),
+            lanes::splat(last_fold)};
+}
+
+// The bytes a stretch's loads reach past its start, for texts of k bytes: the stretch itself, and
+// the text's last byte (or the byte after a carriage return) for its last place.
+inline std::ptrdiff_t reach_of(std::size_t width, std::size_t k) {
+    return static_cast<std::ptrdiff_t>((k > 2 ? k - 1 : 1) + width);
+}
+
+// The probe loop, lanes::width places at a time. A stretch is loaded at s and k - 1 bytes on, so
+// lane i holds s[i] and s[i + k - 1], the first and last byte the text would have at place i:
+//
+//     lane i              0   1   2   3   4   5   6  ...   ("Device #", k = 8)
+//     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
+//     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
+//
+// so s + 2 alone is compared whole. With any case, 0x20 is OR-ed into loaded and probe bytes where
+// the text has a letter. A stray carriage return is found alike with a shift of one (s[i + 1]
+// must not be a line feed). Where the lanes stop, 16 go on, then the bytes one by one.
+template <class lanes, bool with_stops>
+[[gnu::flatten]] const char* probe_loop(const char* from, const char* to, const char* text,
+                                        std::size_t k, bool any_case) {
+    const probe<lanes> p = probe_of<lanes>(text, k, any_case);
+    const line_bytes<lanes> b;
+    const auto hits = [&](const char* t) {
+        if constexpr (with_stops) return lanes::either(start_hits(t, k, p), stop_hits(t, b));
+        return start_hits(t, k, p);
+    };
+    constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
+    const std::ptrdiff_t reach = reach_of(lanes::width, k);
+    const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
+    const char* s = from;
+    for (;;) {
+        while (to - s >= step_reach && step_quiet<lanes>(s, hits)) s += step;
+        if (to - s < reach) break;
+        // The step that holds a candidate or a stop (or the last bytes), stretch by stretch.
+        for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
+            const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
+            const std::uint64_t stops = with_stops ? lanes::mask(stop_hits(s, b)) : 0;
+            if ((starts | stops) != 0)
+                if (const char* found = first_of(s, stops, starts, text, k, any_case)) return found;
+        }
+    }
+    if constexpr (lanes::width != 16)
+        return probe_loop<lanes_16, with_stops>(s, to, text, k, any_case);
+    bool line_feed = false;
+    return first_by_bytes(s, to, with_stops, text, k, any_case, nullptr, 0, &line_feed);
+}
+
+// The probe loop for text, mark and the stops at once, two probes over the same loads. Once
+// *line_feed is set, line feeds are no longer looked for: a long line costs no compare more.
+template <class lanes>
+[[gnu::flatten]] const char* either_loop(const char* from, const char* to, const char* text,
+                                         std::size_t k, bool any_case, const char* mark,
+                                         std::size_t m, bool* line_feed) {
+    const probe<lanes> p = probe_of<lanes>(text, k, any_case);
+    const probe<lanes> q = probe_of<lanes>(mark, m, false);
     const line_bytes<lanes> b;
     const auto hits = [&](const char* t) { return text_mark_or_stop_hits(t, k, p, m, q, b); };
-    const auto line_feeds = [&](const char* t) { return line_feed_hits(t, b); };
+    const auto line_feeds = [&](const char* t) { return lanes::equal(lanes::load(t), b.lf); };
     constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
     const std::ptrdiff_t reach = reach_of(lanes::width, k > m ? k : m);
     const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
-    const char* s = *at;
+    const char* s = from;
     for (;;) {
         bool lines = *line_feed;
         for (; !lines && to - s >= step_reach && step_quiet<lanes>(s, hits); s += step)
@@ -187,23 +176,22 @@ const char* either_loop(const char** at, const char* to, const char* text, std::
             const std::uint64_t stops = lanes::mask(stop_hits(s, b));
             if ((starts | marks | stops) != 0)
                 if (const char* found =
-                        first_of_two(s, starts, marks, stops, text, k, any_case, mark, m))
+                        first_of(s, stops, starts, text, k, any_case, marks, mark, m))
                     return found;
         }
     }
-    *at = s;
-    return nullptr;
+    if constexpr (lanes::width != 16)
+        return either_loop<lanes_16>(s, to, text, k, any_case, mark, m, line_feed);
+    return first_by_bytes(s, to, true, text, k, any_case, mark, m, line_feed);
 }
 
-// The same probe gathering places: every place of [*at, end) where the first and last byte fit
-// goes to places, none checked further, until the first stop, which ends the gathering there
-// (*stop set to it; places after it are left out). Stops early, *at where it stopped, when
-// places might not have room for another stretch.
+// The probe gathering places: every place of [*at, end) where the first and last byte fit, up to
+// the first stop (*stop set to it). Stops early, *at where it stopped, when room might run out.
 template <class lanes>
 [[gnu::flatten]] std::size_t places_loop(const char** at, const char* end, const char* to,
                                          const char* text, std::size_t k, const char** places,
                                          std::size_t room, const char** stop) {
-    const probe<lanes> p = probe_for<lanes>(probe_of(text, k, false));
+    const probe<lanes> p = probe_of<lanes>(text, k, false);
     const line_bytes<lanes> b;
     const auto starts_at = [&](const char* t) { return start_hits(t, k, p); };
     const auto stops_at = [&](const char* t) { return stop_hits(t, b); };
@@ -211,9 +199,8 @@ template <class lanes>
     const std::ptrdiff_t reach = reach_of(w, k);
     const char* s = *at;
     std::size_t n = 0;
-    // A step at a time while it holds no stop: its places listed from one mask. The last step
-    // start that keeps the loads before to and the step before end, worked out once, and only
-    // when there is one: a start before s may point before the block.
+    // A step at a time while it holds no stop. The last step start that keeps the loads before
+    // to and the step before end is worked out only when there is one: it may lie before s.
     const std::ptrdiff_t before_to = static_cast<std::ptrdiff_t>(step - w) + reach;
     constexpr auto step_bytes = static_cast<std::ptrdiff_t>(step);
     if (to - s >= before_to && end - s >= step_bytes) {
@@ -240,31 +227,9 @@ template <class lanes>
     return n;
 }
 
-// The loops of one width, as the finders call them. Where the width's lanes stop, 16 go on for a
-// text (fewer bytes are left to go one by one); *at is left where the lanes stopped.
-template <class lanes, bool with_stops>
-[[gnu::flatten]] const char* find_in(const char** at, const char* to, const char* text,
-                                     std::size_t k, bool any_case) {
-    if (const char* found = probe_loop<lanes, with_stops>(at, to, text, k, any_case)) return found;
-    if constexpr (lanes::width != 16)
-        return probe_loop<lanes_16, with_stops>(at, to, text, k, any_case);
-    return nullptr;
-}
-
 template <class lanes>
-[[gnu::flatten]] const char* either_in(const char** at, const char* to, const char* text,
-                                       std::size_t k, bool any_case, const char* mark,
-                                       std::size_t m, bool* line_feed) {
-    if (const char* found = either_loop<lanes>(at, to, text, k, any_case, mark, m, line_feed))
-        return found;
-    if constexpr (lanes::width != 16)
-        return either_loop<lanes_16>(at, to, text, k, any_case, mark, m, line_feed);
-    return nullptr;
-}
-
-template <class lanes>
-constexpr scan_set scans_of = {&find_in<lanes, false>, &find_in<lanes, true>, &either_in<lanes>,
-                               &places_loop<lanes>};
+constexpr scan_set scans_of = {&probe_loop<lanes, false>, &probe_loop<lanes, true>,
+                               &either_loop<lanes>, &places_loop<lanes>};
 
 }  // namespace
 }  // namespace byte_lanes
