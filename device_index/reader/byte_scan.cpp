@@ -13,16 +13,12 @@
 
 namespace {
 
-using byte_lanes::is_stop;
-using byte_lanes::lanes_16;
-using byte_lanes::lanes_64;
-using byte_lanes::scan_set;
-using byte_lanes::scans_of;
+using namespace byte_lanes;
 
 // The scans on the given lanes; the emulated 64 are this file's own, built for any processor.
 const scan_set& scans_on(scan_lanes lanes) {
-    static constexpr const scan_set* all[] = {&scans_of<lanes_16>, &byte_lanes::scans_avx2_32,
-                                              &byte_lanes::scans_avx512_64, &scans_of<lanes_64>};
+    static constexpr const scan_set* all[] = {&scans_of<lanes_16>, &scans_avx2_32, &scans_avx512_64,
+                                              &scans_of<lanes_64>};
     return *all[static_cast<std::size_t>(lanes)];
 }
 
@@ -91,7 +87,8 @@ void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
 
 const char* text_or_stop_find(const char* from, const char* to, const char* text, std::size_t k,
                               bool any_case) {
-    return k == 0 ? nullptr : scans().find_or_stop(from, to, text, k, any_case);
+    return k == 0 ? nullptr
+                  : scans().find_or_stop(from, to, text, k, any_case, nullptr, 0, nullptr);
 }
 
 const char* text_mark_or_stop_find(const char* from, const char* to, const char* text,
@@ -107,7 +104,7 @@ const char* text_mark_or_stop_find(const char* from, const char* to, const char*
 const char* text_find(const char* from, const char* to, const char* text, std::size_t k,
                       bool any_case) {
     if (k == 0 || to - from < static_cast<std::ptrdiff_t>(k)) return nullptr;
-    return scans().find(from, to, text, k, any_case);
+    return scans().find(from, to, text, k, any_case, nullptr, 0, nullptr);
 }
 
 const char* separator_find_last(const char* from, const char* to) {

@@ -10,13 +10,12 @@
 
 namespace byte_lanes {
 
-// The scans of one width, as the finders in byte_scan.h call them (places as text_places does).
+// The scans of one width, as the finders in byte_scan.h call them (places as text_places does;
+// the finders without a mark take none, and no line feed).
 using find_scan = const char* (*)(const char* from, const char* to, const char* text, std::size_t k,
-                                  bool any_case);
+                                  bool any_case, const char* mark, std::size_t m, bool* line_feed);
 struct scan_set {
-    find_scan find, find_or_stop;
-    const char* (*either)(const char* from, const char* to, const char* text, std::size_t k,
-                          bool any_case, const char* mark, std::size_t m, bool* line_feed);
+    find_scan find, find_or_stop, either;
     std::size_t (*places)(const char** at, const char* end, const char* to, const char* text,
                           std::size_t k, const char** places, std::size_t room, const char** stop);
 };
@@ -42,8 +41,7 @@ inline bool same_at(const char* at, const char* text, std::size_t k, bool any_ca
     return true;
 }
 
-// A stop: a carriage return not followed by a line feed (one in the last byte counts too), or
-// the 0x1A that ends the text.
+// A stop, as text_or_stop_find has it (byte_scan.h).
 inline bool is_stop(const char* at, const char* to) {
     return *at == record_format::end_of_file_mark ||
            (*at == '\r' && (at + 1 == to || at[1] != '\n'));
@@ -52,8 +50,8 @@ inline bool is_stop(const char* at, const char* to) {
 // The first place of a stretch that is a stop, or a hit of text's (or mark's, matched exactly)
 // first and last byte that the whole of it confirms; nullptr when none is.
 inline const char* first_of(const char* at, std::uint64_t stops, std::uint64_t starts,
-                            const char* text, std::size_t k, bool any_case, std::uint64_t marks = 0,
-                            const char* mark = nullptr, std::size_t m = 0) {
+                            const char* text, std::size_t k, bool any_case, std::uint64_t marks,
+                            const char* mark, std::size_t m) {
     for (std::uint64_t bits = starts | marks | stops; bits != 0; bits &= bits - 1) {
         const int i = __builtin_ctzll(bits);
         if ((stops >> i & 1u) != 0) return at + i;
@@ -77,13 +75,12 @@ inline const char* first_by_bytes(const char* s, const char* to, bool with_stops
     return nullptr;
 }
 
-// The places of the bits of a mask of `width` places from s, written to places[n] on; returns
-// the new count. The first is written whatever the count (places has room), so that the usual
-// step, with no place or one, goes without a branch the processor would mispredict at headers.
+// Writes the places of bits (a mask of `width` places from s) to places[n] on; returns the new
+// count. The first is written even with no bit (the last place, not counted), so the usual step,
+// with no place or one, goes without a branch the processor would mispredict at headers.
 inline std::size_t put_places(const char* s, std::uint64_t bits, std::size_t width,
                               const char** places, std::size_t n) {
     const auto count = static_cast<std::size_t>(__builtin_popcountll(bits));
-    // The lowest bit, or with none the last place (never a count of 0): no branch.
     places[n] = s + __builtin_ctzll(bits | std::uint64_t{1} << (width - 1));
     for (std::size_t i = 1; i < count; ++i) {
         bits &= bits - 1;
@@ -107,82 +104,56 @@ inline std::ptrdiff_t reach_of(std::size_t width, std::size_t k) {
     return static_cast<std::ptrdiff_t>((k > 2 ? k - 1 : 1) + width);
 }
 
-// The probe loop, lanes::width places at a time. A stretch is loaded at s and k - 1 bytes on, so
-// lane i holds s[i] and s[i + k - 1], the first and last byte the text would have at place i:
-//
+// The probe loop, lanes::width places at a time, for text, with_stops for the stops too, and
+// with_mark for mark as well. A stretch is loaded at s and k - 1 bytes on, so lane i holds s[i]
+// and s[i + k - 1], the first and last byte the text would have at place i:
 //     lane i              0   1   2   3   4   5   6  ...   ("Device #", k = 8)
 //     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
 //     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
-//
-// so s + 2 alone is compared whole. With any case, 0x20 is OR-ed into loaded and probe bytes where
-// the text has a letter. A stray carriage return is found alike with a shift of one (s[i + 1]
-// must not be a line feed). Where the lanes stop, 16 go on, then the bytes one by one.
-template <class lanes, bool with_stops>
+// so s + 2 alone is compared whole. A stray carriage return is found alike, with a shift of one.
+// With a mark, once *line_feed is set no line feed is looked for: a long line costs no compare
+// more. Where the lanes stop, 16 go on, then the bytes one by one.
+template <class lanes, bool with_stops, bool with_mark = false>
 [[gnu::flatten]] const char* probe_loop(const char* from, const char* to, const char* text,
-                                        std::size_t k, bool any_case) {
+                                        std::size_t k, bool any_case, const char* mark,
+                                        std::size_t m, bool* line_feed) {
     const probe<lanes> p = probe_of<lanes>(text, k, any_case);
+    const probe<lanes> q = probe_of<lanes>(with_mark ? mark : text, with_mark ? m : k, false);
     const line_bytes<lanes> b;
     const auto hits = [&](const char* t) {
+        if constexpr (with_mark) return text_mark_or_stop_hits(t, k, p, m, q, b);
         if constexpr (with_stops) return lanes::either(start_hits(t, k, p), stop_hits(t, b));
         return start_hits(t, k, p);
     };
-    constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
-    const std::ptrdiff_t reach = reach_of(lanes::width, k);
-    const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
-    const char* s = from;
-    for (;;) {
-        while (to - s >= step_reach && step_quiet<lanes>(s, hits)) s += step;
-        if (to - s < reach) break;
-        // The step that holds a candidate or a stop (or the last bytes), stretch by stretch.
-        for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
-            const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
-            const std::uint64_t stops = with_stops ? lanes::mask(stop_hits(s, b)) : 0;
-            if ((starts | stops) != 0)
-                if (const char* found = first_of(s, stops, starts, text, k, any_case)) return found;
-        }
-    }
-    if constexpr (lanes::width != 16)
-        return probe_loop<lanes_16, with_stops>(s, to, text, k, any_case);
-    bool line_feed = false;
-    return first_by_bytes(s, to, with_stops, text, k, any_case, nullptr, 0, &line_feed);
-}
-
-// The probe loop for text, mark and the stops at once, two probes over the same loads. Once
-// *line_feed is set, line feeds are no longer looked for: a long line costs no compare more.
-template <class lanes>
-[[gnu::flatten]] const char* either_loop(const char* from, const char* to, const char* text,
-                                         std::size_t k, bool any_case, const char* mark,
-                                         std::size_t m, bool* line_feed) {
-    const probe<lanes> p = probe_of<lanes>(text, k, any_case);
-    const probe<lanes> q = probe_of<lanes>(mark, m, false);
-    const line_bytes<lanes> b;
-    const auto hits = [&](const char* t) { return text_mark_or_stop_hits(t, k, p, m, q, b); };
     const auto line_feeds = [&](const char* t) { return lanes::equal(lanes::load(t), b.lf); };
     constexpr auto w = static_cast<std::ptrdiff_t>(lanes::width);
-    const std::ptrdiff_t reach = reach_of(lanes::width, k > m ? k : m);
+    const std::ptrdiff_t reach = reach_of(lanes::width, with_mark && m > k ? m : k);
     const std::ptrdiff_t step_reach = static_cast<std::ptrdiff_t>(step) - w + reach;
     const char* s = from;
     for (;;) {
-        bool lines = *line_feed;
-        for (; !lines && to - s >= step_reach && step_quiet<lanes>(s, hits); s += step)
-            lines = !step_quiet<lanes>(s, line_feeds);
+        if constexpr (with_mark) {
+            bool lines = *line_feed;
+            for (; !lines && to - s >= step_reach && step_quiet<lanes>(s, hits); s += step)
+                lines = !step_quiet<lanes>(s, line_feeds);
+            *line_feed = lines;
+        }
         while (to - s >= step_reach && step_quiet<lanes>(s, hits)) s += step;
-        *line_feed = lines;
         if (to - s < reach) break;
         for (const char* step_end = s + step; s < step_end && to - s >= reach; s += w) {
-            if (!*line_feed) *line_feed = !lanes::none(line_feeds(s));
+            if (with_mark && !*line_feed) *line_feed = !lanes::none(line_feeds(s));
             const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
-            const std::uint64_t marks = lanes::mask(start_hits(s, m, q));
-            const std::uint64_t stops = lanes::mask(stop_hits(s, b));
-            if ((starts | marks | stops) != 0)
-                if (const char* found =
-                        first_of(s, stops, starts, text, k, any_case, marks, mark, m))
-                    return found;
+            const std::uint64_t marks = with_mark ? lanes::mask(start_hits(s, m, q)) : 0;
+            const std::uint64_t stops = with_stops ? lanes::mask(stop_hits(s, b)) : 0;
+            if (const char* found = first_of(s, stops, starts, text, k, any_case, marks, mark, m))
+                return found;
         }
     }
     if constexpr (lanes::width != 16)
-        return either_loop<lanes_16>(s, to, text, k, any_case, mark, m, line_feed);
-    return first_by_bytes(s, to, true, text, k, any_case, mark, m, line_feed);
+        return probe_loop<lanes_16, with_stops, with_mark>(s, to, text, k, any_case, mark, m,
+                                                           line_feed);
+    bool lines = true;  // without a mark, no line feed is looked for
+    return first_by_bytes(s, to, with_stops, text, k, any_case, mark, m,
+                          with_mark ? line_feed : &lines);
 }
 
 // The probe gathering places: every place of [*at, end) where the first and last byte fit, up to
@@ -199,8 +170,8 @@ template <class lanes>
     const std::ptrdiff_t reach = reach_of(w, k);
     const char* s = *at;
     std::size_t n = 0;
-    // A step at a time while it holds no stop. The last step start that keeps the loads before
-    // to and the step before end is worked out only when there is one: it may lie before s.
+    // A step at a time while it holds no stop, up to the last start that keeps the loads before
+    // to and the step before end (worked out only when there is one: it may lie before s).
     const std::ptrdiff_t before_to = static_cast<std::ptrdiff_t>(step - w) + reach;
     constexpr auto step_bytes = static_cast<std::ptrdiff_t>(step);
     if (to - s >= before_to && end - s >= step_bytes) {
@@ -229,7 +200,7 @@ template <class lanes>
 
 template <class lanes>
 constexpr scan_set scans_of = {&probe_loop<lanes, false>, &probe_loop<lanes, true>,
-                               &either_loop<lanes>, &places_loop<lanes>};
+                               &probe_loop<lanes, true, true>, &places_loop<lanes>};
 
 }  // namespace
 }  // namespace byte_lanes
