@@ -24,8 +24,7 @@ namespace {
 // The bytes of one step of the loops, in one stretch of lanes or several: its places fit one mask.
 constexpr std::size_t step = 64;
 
-// A width's operations: bytes holds one byte a lane; a verdict holds a compare's answer per lane
-// (all-ones lanes for 16 and 32, a mask for 64) until mask() gives it, lane i in bit i.
+// A width's operations: bytes holds a byte a lane; mask() gives a verdict's lane i as bit i.
 
 // SSE2's 16 lanes, which every x86-64 processor has.
 struct lanes_16 {
@@ -105,8 +104,7 @@ struct line_bytes {
     typename lanes::bytes one = lanes::splat(1);
 };
 
-// The places of the stretch at s where a text of k bytes may start: its first byte there and its
-// last k - 1 bytes on.
+// The places of the stretch at s where a text of k bytes may start: its first and last byte fit.
 template <class lanes>
 typename lanes::verdict start_hits(const char* s, std::size_t k, const probe<lanes>& p) {
     using l = lanes;
@@ -153,9 +151,8 @@ typename lanes::verdict joined(const char* s, look hits) {
     if constexpr (n == 1) {
         return hits(s);
     } else {
-        constexpr std::size_t half = n / 2;
-        return lanes::either(joined<lanes, half>(s, hits),
-                             joined<lanes, n - half>(s + half * lanes::width, hits));
+        return lanes::either(joined<lanes, n / 2>(s, hits),
+                             joined<lanes, n - n / 2>(s + n / 2 * lanes::width, hits));
     }
 }
 

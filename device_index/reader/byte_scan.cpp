@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstring>
 
 #include "device_index/reader/byte_scan_loops.h"
@@ -22,9 +21,8 @@ const scan_set& scans_on(scan_lanes lanes) {
     return *all[static_cast<std::size_t>(lanes)];
 }
 
-// The lanes this processor has, widest first, then the emulated 64: asked once, among the static
-// initialisers (__builtin_cpu_init first, as libgcc's own may not have run yet), for every feature
-// each width's file is compiled for (CMakeLists.txt and the file's own check name the same).
+// The lanes this processor has, widest first, then the emulated 64: asked once, for every feature
+// each width's file is compiled for, among the static initialisers (so __builtin_cpu_init first).
 struct lanes_list {
     scan_lanes lanes[4];
     std::size_t n = 0;
@@ -51,37 +49,6 @@ const lanes_list lanes_here = lanes_of_this_processor();
 std::atomic<const scan_set*> scans_used{&scans_on(lanes_here.lanes[0])};
 
 const scan_set& scans() { return *scans_used.load(std::memory_order_relaxed); }
-
-// Drops the carriage returns from *in to *out, 16 bytes at a time while 16 remain before stop: a
-// stretch with one at most (the usual line end) is closed up by a shift without a branch.
-void drop_carriage_returns_16(char** out, const char** in, const char* stop) {
-    const simde__m128i cr = simde_mm_set1_epi8('\r');
-    const simde__m128i places =
-        simde_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    char* o = *out;
-    const char* i = *in;
-    for (; stop - i >= 16; i += 16) {
-        const simde__m128i bytes = simde_mm_loadu_si128(i);
-        const auto found =
-            static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(bytes, cr)));
-        if ((found & (found - 1)) != 0) {
-            for (int j = 0; j < 16; ++j)
-                if (i[j] != '\r') *o++ = i[j];
-            continue;
-        }
-        // The bytes after the gap move down one; with no carriage return the gap is past the end.
-        const int gap = __builtin_ctz(found | 0x10000u);
-        const simde__m128i before =
-            simde_mm_cmpgt_epi8(simde_mm_set1_epi8(static_cast<char>(gap)), places);
-        const simde__m128i closed =
-            simde_mm_or_si128(simde_mm_and_si128(before, bytes),
-                              simde_mm_andnot_si128(before, simde_mm_srli_si128(bytes, 1)));
-        simde_mm_storeu_si128(o, closed);
-        o += 16 - static_cast<int>(found != 0);
-    }
-    *out = o;
-    *in = i;
-}
 
 }  // namespace
 
@@ -125,9 +92,32 @@ const char* separator_find_last(const char* from, const char* to) {
 }
 
 std::size_t copy_without_carriage_returns(char* out, const char* in, std::size_t n) {
+    // 16 bytes at a time: a stretch with one carriage return at most (the usual line end) is
+    // closed up by a shift without a branch.
+    const simde__m128i cr = simde_mm_set1_epi8('\r');
+    const simde__m128i places =
+        simde_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     char* o = out;
     const char* stop = in + n;
-    drop_carriage_returns_16(&o, &in, stop);
+    for (; stop - in >= 16; in += 16) {
+        const simde__m128i bytes = simde_mm_loadu_si128(in);
+        const auto found =
+            static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(bytes, cr)));
+        if ((found & (found - 1)) != 0) {
+            for (int j = 0; j < 16; ++j)
+                if (in[j] != '\r') *o++ = in[j];
+            continue;
+        }
+        // The bytes after the gap move down one; with no carriage return the gap is past the end.
+        const int gap = __builtin_ctz(found | 0x10000u);
+        const simde__m128i before =
+            simde_mm_cmpgt_epi8(simde_mm_set1_epi8(static_cast<char>(gap)), places);
+        const simde__m128i closed =
+            simde_mm_or_si128(simde_mm_and_si128(before, bytes),
+                              simde_mm_andnot_si128(before, simde_mm_srli_si128(bytes, 1)));
+        simde_mm_storeu_si128(o, closed);
+        o += 16 - static_cast<int>(found != 0);
+    }
     for (; in < stop; ++in)
         if (*in != '\r') *o++ = *in;
     return static_cast<std::size_t>(o - out);
@@ -138,10 +128,9 @@ std::size_t text_places(const char** at, const char* to, const char* text, std::
     *stop = nullptr;
     const char* end = to - *at > places_stretch ? *at + places_stretch : to;
     std::size_t n = scans().places(at, end, to, text, k, places, places_room, stop);
-    // Little room left: the next call goes on, with room for a stretch of the widest lanes.
+    // The last bytes one by one, unless the next call goes on (with room for the widest stretch).
     if (*stop != nullptr || *at >= end || n + 64 > places_room) return n;
-    // The last bytes, too few for a stretch of lanes, one by one.
-    const char* s = *at;
+    const char*& s = *at;
     for (; s < end && n < places_room; ++s) {
         if (is_stop(s, to)) {
             *stop = s;
@@ -150,7 +139,6 @@ std::size_t text_places(const char** at, const char* to, const char* text, std::
         if (to - s >= static_cast<std::ptrdiff_t>(k) && s[0] == text[0] && s[k - 1] == text[k - 1])
             places[n++] = s;
     }
-    *at = s;
     return n;
 }
 

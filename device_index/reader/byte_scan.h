@@ -39,8 +39,7 @@ const char* separator_find_last(const char* from, const char* to);
 // out is in itself (closing them up) or n bytes apart; it may write one byte past those kept.
 std::size_t copy_without_carriage_returns(char* out, const char* in, std::size_t n);
 
-// The vector lanes the scans run on, by default the widest the processor has; the 64 emulated
-// (SIMDe) run on any processor, so the widest lanes' code runs where the processor lacks them.
+// The scans' vector lanes, the widest by default; the emulated 64 (SIMDe) run on any processor.
 enum class scan_lanes { sse2_16, avx2_32, avx512_64, portable_64 };
 
 // The lanes this processor can run, the widest first and the emulated 64 last.

@@ -10,8 +10,7 @@
 
 namespace byte_lanes {
 
-// The scans of one width, as the finders in byte_scan.h call them (places as text_places does;
-// the finders without a mark take none, and no line feed).
+// The scans of one width, as byte_scan.h's finders call them (those without a mark: m is 0).
 using find_scan = const char* (*)(const char* from, const char* to, const char* text, std::size_t k,
                                   bool any_case, const char* mark, std::size_t m, bool* line_feed);
 struct scan_set {
@@ -26,10 +25,10 @@ extern const scan_set scans_avx512_64;
 
 namespace {
 
-inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The bit that folds a letter's case away, or nothing for a byte that only matches itself.
-inline unsigned char fold_bit(char c, bool any_case) { return any_case && is_letter(c) ? 0x20 : 0; }
+inline unsigned char fold_bit(char c, bool any_case) {
+    return any_case && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ? 0x20 : 0;
+}
 
 inline bool same_at(const char* at, const char* text, std::size_t k, bool any_case) {
     for (std::size_t i = 0; i < k; ++i) {
@@ -47,8 +46,7 @@ inline bool is_stop(const char* at, const char* to) {
            (*at == '\r' && (at + 1 == to || at[1] != '\n'));
 }
 
-// The first place of a stretch that is a stop, or a hit of text's (or mark's, matched exactly)
-// first and last byte that the whole of it confirms; nullptr when none is.
+// The first stop, or hit of text's (or mark's, exactly) first and last byte that it confirms whole.
 inline const char* first_of(const char* at, std::uint64_t stops, std::uint64_t starts,
                             const char* text, std::size_t k, bool any_case, std::uint64_t marks,
                             const char* mark, std::size_t m) {
@@ -76,8 +74,8 @@ inline const char* first_by_bytes(const char* s, const char* to, bool with_stops
 }
 
 // Writes the places of bits (a mask of `width` places from s) to places[n] on; returns the new
-// count. The first is written even with no bit (the last place, not counted), so the usual step,
-// with no place or one, goes without a branch the processor would mispredict at headers.
+// count. The first is written even with no bit (the last place, uncounted): the usual step, with
+// no place or one, has no branch for the processor to mispredict at every header.
 inline std::size_t put_places(const char* s, std::uint64_t bits, std::size_t width,
                               const char** places, std::size_t n) {
     const auto count = static_cast<std::size_t>(__builtin_popcountll(bits));
@@ -104,15 +102,14 @@ inline std::ptrdiff_t reach_of(std::size_t width, std::size_t k) {
     return static_cast<std::ptrdiff_t>((k > 2 ? k - 1 : 1) + width);
 }
 
-// The probe loop, lanes::width places at a time, for text, with_stops for the stops too, and
-// with_mark for mark as well. A stretch is loaded at s and k - 1 bytes on, so lane i holds s[i]
-// and s[i + k - 1], the first and last byte the text would have at place i:
+// The probe loop for text, with_stops for the stops too, with_mark for mark as well. A stretch is
+// loaded at s and k - 1 bytes on: lane i holds the first and last byte a text at s + i would have,
 //     lane i              0   1   2   3   4   5   6  ...   ("Device #", k = 8)
 //     load at s           x   x   D   e   v   i   c       == 'D' in lane 2
 //     load at s + 7       e   _   #   1   2   .   .       == '#' in lane 2
-// so s + 2 alone is compared whole. A stray carriage return is found alike, with a shift of one.
-// With a mark, once *line_feed is set no line feed is looked for: a long line costs no compare
-// more. Where the lanes stop, 16 go on, then the bytes one by one.
+// so s + 2 alone is compared whole; a stray carriage return is found alike, with a shift of one.
+// With a mark, line feeds are looked for only until *line_feed is set (a long line costs no
+// compare more). Where the lanes stop, 16 go on, then the bytes one by one.
 template <class lanes, bool with_stops, bool with_mark = false>
 [[gnu::flatten]] const char* probe_loop(const char* from, const char* to, const char* text,
                                         std::size_t k, bool any_case, const char* mark,
@@ -144,6 +141,7 @@ template <class lanes, bool with_stops, bool with_mark = false>
             const std::uint64_t starts = lanes::mask(start_hits(s, k, p));
             const std::uint64_t marks = with_mark ? lanes::mask(start_hits(s, m, q)) : 0;
             const std::uint64_t stops = with_stops ? lanes::mask(stop_hits(s, b)) : 0;
+            if ((starts | marks | stops) == 0) continue;  // the check kept off the usual path
             if (const char* found = first_of(s, stops, starts, text, k, any_case, marks, mark, m))
                 return found;
         }
@@ -152,7 +150,7 @@ template <class lanes, bool with_stops, bool with_mark = false>
         return probe_loop<lanes_16, with_stops, with_mark>(s, to, text, k, any_case, mark, m,
                                                            line_feed);
     bool lines = true;  // without a mark, no line feed is looked for
-    return first_by_bytes(s, to, with_stops, text, k, any_case, mark, m,
+    return first_by_bytes(s, to, with_stops, text, k, any_case, mark, with_mark ? m : 0,
                           with_mark ? line_feed : &lines);
 }
 
@@ -175,9 +173,8 @@ template <class lanes>
     const std::ptrdiff_t before_to = static_cast<std::ptrdiff_t>(step - w) + reach;
     constexpr auto step_bytes = static_cast<std::ptrdiff_t>(step);
     if (to - s >= before_to && end - s >= step_bytes) {
-        const std::ptrdiff_t steps_room = std::ptrdiff_t{
-            to - s - before_to < end - s - step_bytes ? to - s - before_to : end - s - step_bytes};
-        const char* last = s + steps_room;
+        const std::ptrdiff_t to_room = to - s - before_to;
+        const char* last = s + (to_room < end - s - step_bytes ? to_room : end - s - step_bytes);
         for (; s <= last && n + step <= room; s += step) {
             if (!step_quiet<lanes>(s, stops_at)) break;
             n = put_places(s, step_mask<lanes>(s, starts_at), step, places, n);
