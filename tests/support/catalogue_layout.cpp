@@ -107,8 +107,8 @@ void write_records(const part& p, const std::string& text, std::string& bytes) {
     for (int i = 0; i < p.size; ++i) write_record(p.number + i, w.below(3) == 0, text, w);
 }
 
-// A long line holding a mark, then lines that the piece with the mark makes a record of, the text
-// among them, and a separator.
+// A long line holding a mark (and perhaps a separator after it), then lines that the piece with the
+// mark makes a record of, the text among them, and a separator.
 void write_long_line(const part& p, const std::string& text, std::string& bytes) {
     writer w = writer_for(bytes, p);
     const bool words = w.below(2) == 0;
@@ -120,6 +120,14 @@ void write_long_line(const part& p, const std::string& text, std::string& bytes)
     if (at >= 0) {
         line.resize(std::max(line.size(), static_cast<std::size_t>(at) + mark.size()));
         line.replace(static_cast<std::size_t>(at), mark.size(), mark);
+        // A separator some pieces after the mark's piece, within a piece or across its end: the
+        // pieces between decide whether it ends the record the mark starts.
+        if (w.below(3) == 0) {
+            const int offset = w.below(2) == 0 ? w.below(piece) : piece - 4 + w.below(3);
+            const int place = at / piece * piece + (1 + w.below(6)) * piece + offset;
+            if (place + static_cast<int>(rule.size()) <= p.size)
+                line.replace(static_cast<std::size_t>(place), rule.size(), rule);
+        }
     }
     if (w.below(4) == 0 && p.size > 50) {
         const std::string t = cased(text, w);
